@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the build tools the project needs, where they are missing (Debian).
+set -euo pipefail
+
+need=()
+command -v g++ >/dev/null 2>&1 || need+=(g++)
+command -v make >/dev/null 2>&1 || need+=(make)
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+for extra in "$@"; do
+  case "$extra" in
+    valgrind) command -v valgrind >/dev/null 2>&1 || need+=(valgrind) ;;
+    *) dpkg -s "$extra" >/dev/null 2>&1 || need+=("$extra") ;;
+  esac
+done
+
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${need[@]}"
+fi

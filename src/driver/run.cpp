@@ -1,0 +1,73 @@
+#include "driver/run.hpp"
+
+#include <string>
+
+#include "driver/dialog.hpp"
+#include "driver/phases.hpp"
+#include "input/data_rejected.hpp"
+#include "recordio/io_error.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/read_statement.hpp"
+#include "recordio/units.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::driver {
+namespace {
+
+constexpr std::size_t kTitleLength = 80;
+
+void report_io_error(std::FILE* diagnostics, const recordio::IoError& e) {
+  std::fprintf(diagnostics, "talvore: severe (%d): %s\n", e.number, e.message().c_str());
+  if (!e.where.empty()) std::fprintf(diagnostics, "%s\n", e.where.c_str());
+}
+
+// Flushes an output unit at the end of the run; a refused flush is error 38.
+int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status) {
+  try {
+    unit.flush();
+  } catch (const recordio::IoError& e) {
+    if (status == 0) {
+      report_io_error(diagnostics, e);
+      return e.number;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+void run(Units& units) {
+  std::optional<FileNames> names = ask_for_data_file(units.console, units.keyboard);
+  if (!names) return;
+  units.data.emplace(recordio::unit::data_file, names->data);
+  units.report.emplace(recordio::unit::report, names->report);
+
+  static const recordio::Layout kTitleRecord{"(A80)"};
+  static const recordio::Layout kBanner{
+      "(/,/,80('-'),/,/,38X,'TALVORE',/,38X,7('='),/,/,20X,'Programacao Hidrotermica de Curto Prazo',/,/,80('-'),/,/,11X,A80,/,/)"};
+  std::string title(kTitleLength, ' ');
+  recordio::read(*units.data, kTitleRecord, title);
+  recordio::write(*units.report, kBanner, title);
+
+  run_phases(*units.data, *units.report, units.console, title);
+}
+
+int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics) {
+  recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
+  recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
+  Units units{console, keyboard, std::nullopt, std::nullopt};
+  int status = 0;
+  try {
+    run(units);
+  } catch (const recordio::IoError& e) {
+    report_io_error(diagnostics, e);
+    status = e.number;
+  } catch (const input::DataRejected& e) {
+    std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
+    status = input::kRejectedStatus;
+  }
+  if (units.report) status = flush_at_end(*units.report, diagnostics, status);
+  return flush_at_end(console, diagnostics, status);
+}
+
+}  // namespace talvore::driver

@@ -1,0 +1,93 @@
+#pragma once
+// The walk of one statement through its layout, shared by writer and reader.
+//
+// The walker hands out one data field at a time. On its way it reports the
+// other items to a sink: literal(text), skip(n), slash(), dollar(); at the
+// layout end with a value still to place it calls revert() (new line or next
+// record) and goes on at the reversion point, or no_data_item() when no data
+// item was met since the last group start or the layout start.
+
+#include <vector>
+
+#include "recordio/layout.hpp"
+
+namespace talvore::recordio {
+
+class LayoutWalker {
+ public:
+  explicit LayoutWalker(const Layout& layout) : items_(layout.items()) {}
+
+  /// The next data item, for a value that remains.
+  template <class Sink>
+  const Item& next_field(Sink& sink) {
+    if (repeat_left_ > 0) {
+      --repeat_left_;
+      return items_[cursor_ - 1];
+    }
+    for (;;) {
+      if (cursor_ == items_.size()) {
+        if (!data_met_) sink.no_data_item();
+        sink.revert();
+        cursor_ = reversion_;
+        depth_ = 0;
+        data_met_ = false;
+        continue;
+      }
+      const Item& item = items_[cursor_++];
+      if (is_data(item.kind)) {
+        data_met_ = true;
+        repeat_left_ = item.repeat - 1;
+        return item;
+      }
+      pass(item, sink);
+    }
+  }
+
+  /// Walks to the end of the statement: up to the next data item or the layout end.
+  template <class Sink>
+  void finish(Sink& sink) {
+    if (repeat_left_ > 0) return;
+    while (cursor_ < items_.size()) {
+      const Item& item = items_[cursor_++];
+      if (is_data(item.kind)) return;
+      pass(item, sink);
+    }
+  }
+
+ private:
+  template <class Sink>
+  void pass(const Item& item, Sink& sink) {
+    switch (item.kind) {
+      case ItemKind::literal: sink.literal(item.text); break;
+      case ItemKind::skip: sink.skip(item.w); break;
+      case ItemKind::slash: sink.slash(); break;
+      case ItemKind::dollar: sink.dollar(); break;
+      case ItemKind::group_start:
+        if (depth_ == 0) reversion_ = cursor_ - 1;
+        counters_[depth_++] = item.repeat;
+        data_met_ = false;
+        break;
+      case ItemKind::group_end:
+        if (counters_[depth_ - 1] == 1) {
+          --depth_;
+        } else {
+          --counters_[depth_ - 1];
+          cursor_ = static_cast<std::size_t>(item.partner) + 1;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  static constexpr int kMaxDepth = 8;  // deeper nesting is rejected by the parser
+
+  const std::vector<Item>& items_;
+  std::size_t cursor_ = 0;
+  std::size_t reversion_ = 0;
+  int repeat_left_ = 0;
+  bool data_met_ = false;
+  int depth_ = 0;
+  int counters_[kMaxDepth] = {};
+};
+
+}  // namespace talvore::recordio

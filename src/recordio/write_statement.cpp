@@ -1,0 +1,120 @@
+#include "recordio/write_statement.hpp"
+
+#include <algorithm>
+
+#include "recordio/io_error.hpp"
+#include "recordio/render.hpp"
+#include "recordio/units.hpp"
+
+namespace talvore::recordio {
+
+// What the walker meets between data fields, done on the current line.
+struct WriterSink {
+  WriteStatement& s;
+  void literal(const std::string& text) { s.place(text); }
+  void skip(int n) { s.column_ += n; }
+  void slash() { s.emit_line(true); }
+  void dollar() { s.no_terminator_ = true; }
+  void revert() { s.emit_line(true); }
+  [[noreturn]] void no_data_item() {
+    throw IoError{error::no_data_item, s.unit_.number(), s.unit_.name(), ""};
+  }
+};
+
+WriteStatement::WriteStatement(OutputUnit& unit, const Layout& layout) : unit_(unit), walker_(layout) {}
+
+void WriteStatement::place(std::string_view bytes) {
+  std::size_t end = static_cast<std::size_t>(column_) + bytes.size();
+  if (line_.size() < end) line_.resize(end, ' ');
+  line_.replace(static_cast<std::size_t>(column_), bytes.size(), bytes);
+  column_ = static_cast<int>(end);
+  if (column_ > line_length_) line_length_ = column_;
+}
+
+void WriteStatement::emit_line(bool terminator) {
+  line_.resize(static_cast<std::size_t>(line_length_), ' ');
+  if (terminator) line_ += "\r\n";
+  unit_.put(line_);
+  line_.clear();
+  column_ = 0;
+  line_length_ = 0;
+}
+
+const Item& WriteStatement::next_item() {
+  WriterSink sink{*this};
+  return walker_.next_field(sink);
+}
+
+char* WriteStatement::reserve(int w) {
+  std::size_t end = static_cast<std::size_t>(column_ + w);
+  if (line_.size() < end) line_.resize(end, ' ');
+  char* out = line_.data() + column_;
+  column_ += w;
+  if (column_ > line_length_) line_length_ = column_;
+  return out;
+}
+
+// A value whose kind does not match its item is a pairing no layout of the
+// program makes; its field shows asterisks.
+WriteStatement& WriteStatement::operator<<(int value) {
+  const Item& item = next_item();
+  char* out = reserve(item.w);
+  if (item.kind == ItemKind::integer) {
+    render_integer(out, item.w, value);
+  } else {
+    std::fill(out, out + item.w, '*');
+  }
+  return *this;
+}
+
+WriteStatement& WriteStatement::operator<<(double value) {
+  const Item& item = next_item();
+  char* out = reserve(item.w);
+  switch (item.kind) {
+    case ItemKind::exponent: render_exponent(out, item.w, item.d, value); break;
+    case ItemKind::fixed: render_fixed(out, item.w, item.d, value); break;
+    case ItemKind::general: render_general(out, item.w, item.d, value); break;
+    default: std::fill(out, out + item.w, '*'); break;
+  }
+  return *this;
+}
+
+WriteStatement& WriteStatement::operator<<(std::string_view value) {
+  const Item& item = next_item();
+  int w = item.w == 0 ? static_cast<int>(value.size()) : item.w;  // A: the text's own length
+  char* out = reserve(w);
+  if (item.kind == ItemKind::text) {
+    render_text(out, w, value);
+  } else {
+    std::fill(out, out + w, '*');
+  }
+  return *this;
+}
+
+WriteStatement& WriteStatement::operator<<(std::span<const double> values) {
+  for (double v : values) *this << v;
+  return *this;
+}
+
+WriteStatement& WriteStatement::operator<<(std::span<const int> values) {
+  for (int v : values) *this << v;
+  return *this;
+}
+
+void WriteStatement::end() {
+  WriterSink sink{*this};
+  walker_.finish(sink);
+  emit_line(!no_terminator_);
+  if (unit_.number() == unit::console_out) unit_.flush();  // the user sees prompts and progress at once
+}
+
+void write_free(OutputUnit& unit, std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 3);
+  line += ' ';
+  line += text;
+  line += "\r\n";
+  unit.put(line);
+}
+
+}  // namespace talvore::recordio

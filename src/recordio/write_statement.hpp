@@ -1,0 +1,62 @@
+#pragma once
+// A write statement: one layout walked against a list of values.
+//
+//   static const Layout kVector{"(5D16.4)"};
+//   write(report, kVector, std::span<const double>(x, n));
+//
+// Values may be handed over one at a time (operator<<) and the statement is
+// closed by end(); write() does both. The bytes are the same either way.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "recordio/layout.hpp"
+#include "recordio/layout_walker.hpp"
+#include "recordio/output_unit.hpp"
+
+namespace talvore::recordio {
+
+class WriteStatement {
+ public:
+  WriteStatement(OutputUnit& unit, const Layout& layout);
+  WriteStatement(const WriteStatement&) = delete;
+  WriteStatement& operator=(const WriteStatement&) = delete;
+
+  WriteStatement& operator<<(int value);
+  WriteStatement& operator<<(double value);
+  WriteStatement& operator<<(std::string_view value);
+  WriteStatement& operator<<(const char* value) { return *this << std::string_view(value); }
+  WriteStatement& operator<<(const std::string& value) { return *this << std::string_view(value); }
+  WriteStatement& operator<<(std::span<const double> values);
+  WriteStatement& operator<<(std::span<const int> values);
+
+  /// Walks on to the statement end and writes the last line.
+  void end();
+
+ private:
+  friend struct WriterSink;
+  const Item& next_item();
+  char* reserve(int w);  // the next w columns of the line, for a field
+  void emit_line(bool terminator);
+  void place(std::string_view bytes);
+
+  OutputUnit& unit_;
+  LayoutWalker walker_;
+  std::string line_;   // current line, blank beyond line_length_
+  int column_ = 0;
+  int line_length_ = 0;
+  bool no_terminator_ = false;
+};
+
+template <class... Values>
+void write(OutputUnit& unit, const Layout& layout, const Values&... values) {
+  WriteStatement statement(unit, layout);
+  ((statement << values), ...);
+  statement.end();
+}
+
+/// Free-form statement with one text item: a line of one blank and the text.
+void write_free(OutputUnit& unit, std::string_view text);
+
+}  // namespace talvore::recordio
