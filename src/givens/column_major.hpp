@@ -16,6 +16,8 @@ struct ColumnMajorView {
   T& operator()(int i, int j) const {
     return data[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)];
   }
+  /// A read-only view of the same storage.
+  operator ColumnMajorView<const T>() const { return {data, ld}; }
   /// Column j as a pointer to its first element.
   T* column(int j) const { return data + static_cast<std::ptrdiff_t>(j - 1) * ld; }
 };

@@ -2,6 +2,7 @@
 // Runs the built program as a user would: in a folder, with typed answers.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +19,10 @@ struct ProgramRun {
   int status = -1;          ///< exit status
 };
 
-/// A fresh empty folder under the system's temporary folder.
+/// A fresh empty folder under the system's temporary folder, private to this test process.
 inline std::filesystem::path fresh_folder(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvore-test-" + name);
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("talvore-test-" + std::to_string(getpid())) / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

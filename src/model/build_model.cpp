@@ -1,0 +1,191 @@
+#include <span>
+
+#include "model/model.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::model {
+
+namespace {
+
+using input::ModelData;
+using recordio::Layout;
+using recordio::OutputUnit;
+using recordio::write;
+using recordio::WriteStatement;
+
+const Layout& vector_layout() {
+  static const Layout kVector{"(5D16.4)"};
+  return kVector;
+}
+
+// v(1..count), five values to a line.
+void write_vector(OutputUnit& report, const double* v, int count) {
+  write(report, vector_layout(), std::span<const double>(v, static_cast<std::size_t>(count)));
+}
+
+void size_model(const ModelData& md, Model& model) {
+  model.nint = md.nint;
+  model.nvar = md.nvar;
+  model.ncons = md.ncons;
+  const auto n = static_cast<std::size_t>(md.nint);
+  const auto nvar = static_cast<std::size_t>(md.nvar);
+  const auto ncons = static_cast<std::size_t>(md.ncons);
+  model.amat.assign(nvar * (ncons + nvar), 0.0);
+  model.amat0.assign(nvar * ncons, 0.0);
+  model.rhs.assign(ncons, 0.0);
+  model.cc.assign(nvar, 0.0);
+  model.qq.assign(nvar, 0.0);
+  model.Zeta.assign(n * 2 * n, 0.0);
+  model.Gamma.assign(n * 2 * n, 0.0);
+}
+
+// Constraint columns 1..5n+1 of amat (rows: variables):
+//   k       power balance     pt(k) + ph(k)
+//   n+k     thermal upper     pt(k) + s1(k)
+//   2n+k    thermal lower    -pt(k) + s2(k)
+//   3n+k    hydro upper       ph(k) + s3(k)
+//   4n+k    hydro lower      -ph(k) + s4(k)
+//   5n+1    water volume     -sum durn(k) ph(k)
+void build_constraints(const ModelData& md, Model& model) {
+  const int n = md.nint;
+  MatrixView amat = model.amat_view();
+  for (int j = 1; j <= md.ncons; ++j) {
+    for (int i = 1; i <= md.nvar; ++i) amat(i, j) = 0.0;
+  }
+  for (int k = 1; k <= n; ++k) {
+    amat(k, k) = 1.0;
+    amat(n + k, k) = 1.0;
+    amat(k, n + k) = 1.0;
+    amat(2 * n + k, n + k) = 1.0;
+    amat(k, 2 * n + k) = -1.0;
+    amat(3 * n + k, 2 * n + k) = 1.0;
+    amat(n + k, 3 * n + k) = 1.0;
+    amat(4 * n + k, 3 * n + k) = 1.0;
+    amat(n + k, 4 * n + k) = -1.0;
+    amat(5 * n + k, 4 * n + k) = 1.0;
+  }
+  for (int k = 1; k <= n; ++k) amat(n + k, 5 * n + 1) = -md.durn[k - 1];
+}
+
+void write_constraints(const Model& model, OutputUnit& report) {
+  static const Layout kHeading{"(/,/,' Matriz de Restricoes',/,/)"};
+  write(report, kHeading);
+  const ConstMatrixView amat = model.amat_view();
+  for (int j = 1; j <= model.ncons; ++j) write_vector(report, amat.column(j), model.nvar);
+}
+
+void copy_constraints(Model& model) {
+  const MatrixView amat = model.amat_view();
+  MatrixView amat0 = model.amat0_view();
+  for (int j = 1; j <= model.ncons; ++j) {
+    for (int i = 1; i <= model.nvar; ++i) amat0(i, j) = amat(i, j);
+  }
+}
+
+// rhs = (load, ptmax, -ptmin, phmax, -phmin per interval; (durtot a0 - vtot) / (durmax a1)).
+void build_rhs(const ModelData& md, Model& model) {
+  const int n = md.nint;
+  for (int k = 1; k <= n; ++k) {
+    model.rhs[k - 1] = md.load[k - 1];
+    model.rhs[n + k - 1] = md.ptmax;
+    model.rhs[2 * n + k - 1] = -md.ptmin;
+    model.rhs[3 * n + k - 1] = md.phmax;
+    model.rhs[4 * n + k - 1] = -md.phmin;
+  }
+  model.rhs[5 * n] = (md.durtot * md.a0 - md.vtot) / (md.durmax * md.a1);
+}
+
+void write_rhs(const Model& model, OutputUnit& report) {
+  static const Layout kHeading{"(/,/,' Vetor do lado direito das restricoes',/,/)"};
+  write(report, kHeading);
+  write_vector(report, model.rhs.data(), model.ncons);
+}
+
+// cc(k) = c1 pbase dur(k), qq(k) = dur(k) pbase^2 qqq, zero beyond n;
+// c00 = durtot c0. dur in hours, so the objective is $ over the horizon.
+void build_costs(const ModelData& md, Model& model) {
+  for (int i = 1; i <= md.nvar; ++i) {
+    model.cc[i - 1] = 0.0;
+    model.qq[i - 1] = 0.0;
+  }
+  for (int k = 1; k <= md.nint; ++k) {
+    model.cc[k - 1] = md.c1 * md.pbase * md.dur[k - 1];
+    model.qq[k - 1] = md.dur[k - 1] * (md.pbase * md.pbase) * md.qqq;
+  }
+  model.c00 = md.durtot * md.c0;
+}
+
+void write_costs(const Model& model, OutputUnit& report) {
+  static const Layout kConstant{"(/,/,' Funcao-custo para todo o horizonte de estudo:',/,/,' Coeficiente c00 = ',D10.3,/,/)"};
+  static const Layout kLinearHeading{"(' Coeficientes cc(i) = ',/,/)"};
+  static const Layout kQuadraticHeading{"(/,/,' Coeficientes qq(i) = ',/,/)"};
+  static const Layout kCosts{"(8D10.4)"};
+  const auto nvar = static_cast<std::size_t>(model.nvar);
+  write(report, kConstant, model.c00);
+  write(report, kLinearHeading);
+  write(report, kCosts, std::span<const double>(model.cc.data(), nvar));
+  write(report, kQuadraticHeading);
+  write(report, kCosts, std::span<const double>(model.qq.data(), nvar));
+}
+
+// Zeta(k, k) = zeta_t, Zeta(k, n+k) = zeta_h, Gamma(k, k) = gamma_t,
+// Gamma(k, n+k) = gamma_h; every other entry zero.
+void build_losses(const ModelData& md, Model& model) {
+  const int n = md.nint;
+  MatrixView zeta = model.zeta_view();
+  MatrixView gamma = model.gamma_view();
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= 2 * n; ++i) {
+      zeta(k, i) = 0.0;
+      gamma(k, i) = 0.0;
+    }
+    zeta(k, k) = md.zeta_t;
+    zeta(k, n + k) = md.zeta_h;
+    gamma(k, k) = md.gamma_t;
+    gamma(k, n + k) = md.gamma_h;
+  }
+}
+
+// Row k, columns 1..2n, each row starting on a new line.
+void write_rows(OutputUnit& report, ConstMatrixView m, int n) {
+  for (int k = 1; k <= n; ++k) {
+    WriteStatement statement(report, vector_layout());
+    for (int i = 1; i <= 2 * n; ++i) statement << m(k, i);
+    statement.end();
+  }
+}
+
+void write_losses(const Model& model, OutputUnit& report) {
+  static const Layout kZetaHeading{"(/,/,' Matriz Zeta:',/,/)"};
+  static const Layout kGammaHeading{"(/,/,' Matriz Gamma',/,/)"};
+  write(report, kZetaHeading);
+  write_rows(report, model.zeta_view(), model.nint);
+  write(report, kGammaHeading);
+  write_rows(report, model.gamma_view(), model.nint);
+}
+
+// The outer loop's starting point, as read.
+void write_iteration_zero(const ModelData& md, OutputUnit& report) {
+  static const Layout kHeading{"(/,/,' Variaveis primais do laco externo na iteracao 0',/,/)"};
+  write(report, kHeading);
+  write_vector(report, md.xext.data(), md.nvar);
+}
+
+}  // namespace
+
+void build_model(const ModelData& md, Model& model, OutputUnit& report) {
+  size_model(md, model);
+  build_constraints(md, model);
+  write_constraints(model, report);
+  copy_constraints(model);
+  build_rhs(md, model);
+  write_rhs(model, report);
+  build_costs(md, model);
+  write_costs(model, report);
+  build_losses(md, model);
+  write_losses(model, report);
+  write_iteration_zero(md, report);
+}
+
+}  // namespace talvore::model
