@@ -1,0 +1,69 @@
+#include "givens/givsol_trace.hpp"
+
+#include <span>
+
+#include "givens/trace_level.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::givens::trace_lines {
+namespace {
+
+using recordio::Layout;
+using recordio::WriteStatement;
+
+// Layouts are parsed once, when the program starts.
+const Layout kHeader{"(/,/,' Number of measurements  = ',I3,/,' Number of states =',I3,/,' Row parameter for dimensioning H = ',I3,/,' Dimensioning parameter for U =',I3,/,/)"};
+const Layout kVector{"(5D16.4)"};
+const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
+const Layout kRotationTitle{"(1X,'Rotation of row ',I3,/,1X,20('='),/,/)"};
+const Layout kFactorTitle{"(1X,'Matriz U after rotations',/)"};
+const Layout kFactorRow{"(11D12.4)"};
+const Layout kCumulative{"(/,/,' Cumulative Sum of Squared Residuals = ',D11.4,/)"};
+const Layout kUTitle{"(/,/,' *****  Unit Upper Triangular Matrix  *****',/,/)"};
+const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
+const Layout kWeighted{"(/,/,' *** Weighted Sum of Squared Residuals = ',D11.4,' ***')"};
+const Layout kT1Title{"(/,/,' *****  Matriz T1  *****',/,/)"};
+
+// Row i, columns 1..ncols of a matrix, as one statement under `layout`.
+void write_row(recordio::OutputUnit& report, const Layout& layout, MatrixView a, int i, int ncols) {
+  WriteStatement row(report, layout);
+  for (int l = 1; l <= ncols; ++l) row << a(i, l);
+  row.end();
+}
+
+}  // namespace
+
+void entry(recordio::OutputUnit& report, int iprint, const GivensProblem& p, double epslgiv) {
+  if (iprint < trace::kDetail) return;
+  recordio::write(report, kHeader, p.n, p.m, p.ld, p.ldU);
+  if (iprint != trace::kFull) return;
+  recordio::write_free(report, "Observation Matrix");
+  for (int i = 1; i <= p.n; ++i) write_row(report, kVector, p.H, i, p.m);
+  recordio::write_free(report, "epslgiv em givsol =");
+  recordio::write(report, kVector, epslgiv);
+  recordio::write(report, kWeightsTitle);
+  recordio::write(report, kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
+}
+
+void rotation(recordio::OutputUnit& report, int iprint, int j, MatrixView ut1, int mn, double wssr) {
+  if (iprint < trace::kFull) return;
+  recordio::write(report, kRotationTitle, j);
+  recordio::write(report, kFactorTitle);
+  for (int k = 1; k <= mn; ++k) write_row(report, kFactorRow, ut1, k, mn);
+  recordio::write(report, kCumulative, wssr);
+}
+
+void factor(recordio::OutputUnit& report, int iprint, int m, int n, MatrixView U, const double* d,
+            double wssr, MatrixView T1) {
+  if (iprint != trace::kFull) return;
+  recordio::write(report, kUTitle);
+  for (int i = 1; i <= m; ++i) write_row(report, kVector, U, i, m);
+  recordio::write(report, kDTitle);
+  recordio::write(report, kVector, std::span<const double>(d, static_cast<std::size_t>(m)));
+  recordio::write(report, kWeighted, wssr);
+  recordio::write(report, kT1Title);
+  for (int i = 1; i <= m; ++i) write_row(report, kVector, T1, i, n);
+}
+
+}  // namespace talvore::givens::trace_lines

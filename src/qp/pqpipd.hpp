@@ -1,0 +1,23 @@
+#pragma once
+// PQPIPD: one convex quadratic programme with a diagonal Hessian, equality
+// constraints and lower bounds, by a primal-dual interior-point method whose
+// Newton systems givsol solves.
+//
+// On entry b and c are shifted to zero lower bounds (b ← b − A·l,
+// c ← c + diag(q)·l, left so on return); the iteration runs on the shifted
+// variables x̃ = x − l from the caller's x, y, z and mu as they are; on return
+// the bounds are added back to x. The trace goes to `report` and the
+// per-pass iteration line also to `console`, by settings.iprint. Every array
+// comes from the caller; nothing is allocated.
+
+#include "qp/qp_types.hpp"
+#include "recordio/output_unit.hpp"
+
+namespace talvore::qp {
+
+/// Solves `problem` from `iterate`; reaching the iteration limit is a result
+/// (iterate.iconv = 0), not an error.
+void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, const QpWorkspace& work,
+            recordio::OutputUnit& report, recordio::OutputUnit& console);
+
+}  // namespace talvore::qp

@@ -1,0 +1,39 @@
+#pragma once
+// The lines PQPIPD writes: entry listing, shifted vectors, banner, the
+// per-pass summary (report and console) and the per-step detail. Each method
+// writes only at the trace levels that ask for its lines.
+
+#include "qp/qp_types.hpp"
+#include "recordio/output_unit.hpp"
+
+namespace talvore::qp {
+
+class QpTrace {
+ public:
+  QpTrace(recordio::OutputUnit& report, recordio::OutputUnit& console, int iprint)
+      : report_(report), console_(console), iprint_(iprint) {}
+
+  /// Flags, bounds and constraint matrix as received (exactly level 2).
+  void entry(const QpProblem& problem) const;
+  /// Shifted b and c (level 2 on, when some variable is flagged).
+  void shifted(const QpProblem& problem, int nflagged) const;
+  /// The banner that opens the iteration (level 2 on).
+  void banner() const;
+  /// Feasibility block of pass k with the largest |t_i| and |u_j| (level 1 on).
+  void feasibility(int k, double tmax, double umax) const;
+  /// Iteration line of pass k, to the report and to the console (level 1 on).
+  void iteration(int k, double mu, double index) const;
+  /// The three directions (level 2 on).
+  void directions(const double* dy, int m, const double* dx, const double* dz, int n) const;
+  /// The two boundary ratios (level 2 on).
+  void ratios(double alphap, double alphad) const;
+  /// The updated shifted x, y and z of pass k (level 2 on).
+  void updated(int k, const double* x, const double* y, const double* z, int m, int n) const;
+
+ private:
+  recordio::OutputUnit& report_;
+  recordio::OutputUnit& console_;
+  int iprint_;
+};
+
+}  // namespace talvore::qp

@@ -1,0 +1,105 @@
+#pragma once
+// The records PQPIPD works on: the problem, the iterate with its results,
+// the settings and the workspace. The caller owns every array; the records
+// only point at them.
+//
+// The programme, with m = ncons constraints and n = nvar variables:
+//   minimise Σ_j c_j·x_j + ½·Σ_j q_j·x_j²  subject to A·x = b, x_j ≥ l_j,
+// where amat(j, i) = A(i, j) and l_j is the next packed entry of xlowbd for a
+// flagged variable (xstatus(j) ≠ 0), 0 otherwise.
+
+#include <vector>
+
+#include "givens/column_major.hpp"
+
+namespace talvore::qp {
+
+/// Largest study the solver's storage is planned for: 6 variables and 5
+/// constraints per interval, plus the water-volume target.
+constexpr int kMaxIntervals = 7;
+constexpr int kMaxVar = 6 * kMaxIntervals;       ///< 42 variables
+constexpr int kMaxCons = 5 * kMaxIntervals + 1;  ///< 36 constraints
+
+/// Start of the running maxima Alphap and Alphad (reciprocals of the steps to
+/// the boundary). A found ratio is positive, so a side whose direction has no
+/// negative entry keeps this value, and the trace shows it.
+constexpr double kRatioStart = -1.0e6;
+
+/// The step taken when neither side found a ratio: the full Newton step.
+constexpr double kNewtonStep = 1.0;
+
+/// The problem handed to PQPIPD. c and b are shifted in place to zero lower bounds.
+struct QpProblem {
+  int ncons = 0;                  ///< m, number of equality constraints
+  int nvar = 0;                   ///< n, number of variables
+  int ncdim = 0;                  ///< the data file's column dimension parameter; shown in givsol's header as H's row parameter
+  int nrdim = 0;                  ///< the data file's row dimension parameter; shown in givsol's header as U's parameter
+  int ncrdim = 0;                 ///< ncdim + nrdim, the data file's combined parameter (storage extents come from the views)
+  double* c = nullptr;            ///< n entries: linear cost ($ per unit power); left holding c + diag(q)·l
+  const double* q = nullptr;      ///< n entries: diagonal of the quadratic cost ($ per unit power squared)
+  MatrixView amat;                ///< amat(j, i): coefficient of variable j in constraint i; ld ≥ n, at least m+n columns, columns m+1..m+n are overwritten (workspace)
+  double* b = nullptr;            ///< m entries: right-hand side (per unit); left holding b − A·l
+  const int* xstatus = nullptr;   ///< n entries: non-zero when the variable's lower bound is in xlowbd, zero for a bound of 0
+  const double* xlowbd = nullptr; ///< lower bounds of the flagged variables, packed: entry r belongs to the r-th flagged variable
+};
+
+/// Starting point in, solution and results out.
+struct QpIterate {
+  double* x = nullptr;            ///< n entries: in, the shifted start x − l (all > 0); out, the solution in unshifted coordinates
+  double* y = nullptr;            ///< m entries: duals of the constraints, start in, final out
+  double* z = nullptr;            ///< n entries: dual slacks, start in (all > 0), final out
+  double mu = 0.0;                ///< barrier parameter: initial value in, value of the last evaluation out
+  int k = 0;                      ///< out: number of Newton steps taken
+  int iconv = 0;                  ///< out: 1 converged, 0 iteration limit reached
+  double tnorm = 0.0;             ///< out: largest |primal residual| at the last convergence check
+  double unorm = 0.0;             ///< out: largest |dual residual| at the last convergence check
+  double vnorm = 0.0;             ///< out: largest |central-path residual| at the last convergence check
+};
+
+/// Solver settings from the data file.
+struct QpSettings {
+  double rho = 0.0;               ///< fraction of the step to the boundary that is taken
+  double epsln = 0.0;             ///< tolerance on the convergence index (largest of the three norms)
+  int maxit = 0;                  ///< iteration limit: at most maxit + 1 Newton steps
+  double sigma = 0.0;             ///< centring factor of the barrier update
+  double epslngiv = 0.0;          ///< weight and entry tolerance handed to givsol
+  int iprint = 0;                 ///< trace level, 0 to 3
+};
+
+/// Work arrays, residuals and directions. Their contents on return are those of the last iteration.
+struct QpWorkspace {
+  double* hrow = nullptr;         ///< m+n entries: givsol's row being rotated
+  MatrixView T1;                  ///< at least n rows, n columns: givsol's T1 (m rows used)
+  double* tws = nullptr;          ///< n entries: givsol's T1ᵀ·s divided by the weights
+  double* s = nullptr;            ///< m entries: givsol's solution of Uᵀ·s = t
+  double* rhsd = nullptr;         ///< n entries: givsol's u + tws − v/x
+  double* ry = nullptr;           ///< m entries: givsol's T1·rhsd
+  double* t = nullptr;            ///< m entries: primal residual b − A·x of the last evaluation
+  double* u = nullptr;            ///< n entries: dual residual c + diag(q)·x − Aᵀ·y − z of the last evaluation
+  double* v = nullptr;            ///< n entries: central-path residual mu − x_j·z_j of the last evaluation
+  double* tc = nullptr;           ///< m entries: second evaluation of t, for tnorm
+  double* uc = nullptr;           ///< n entries: second evaluation of u, for unorm
+  double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm
+  double* d = nullptr;            ///< m+n entries: givsol's factor row weights
+  double* w = nullptr;            ///< n entries: measurement weights 1/(z_j/x_j + q_j)
+  MatrixView U;                   ///< at least m rows, m columns: givsol's unit upper triangular factor
+  MatrixView ut1;                 ///< at least m+n rows and columns: givsol's rotated augmented factor
+  double* dx = nullptr;           ///< n entries: Newton direction of the shifted x
+  double* dy = nullptr;           ///< m entries: Newton direction of y
+  double* dz = nullptr;           ///< n entries: Newton direction of z
+};
+
+/// Owns a workspace for one problem size, allocated once; view() hands it out.
+class QpWorkspaceStorage {
+ public:
+  QpWorkspaceStorage(int nvar, int ncons);
+  QpWorkspace view();
+
+ private:
+  int n_;
+  int m_;
+  std::vector<double> hrow_, T1_, tws_, s_, rhsd_, ry_, t_, u_, v_, tc_, uc_, vc_, d_, w_, U_, ut1_, dx_,
+      dy_, dz_;
+};
+
+}  // namespace talvore::qp
