@@ -1,0 +1,211 @@
+#include "model/outer_loop.hpp"
+
+#include <cmath>
+#include <span>
+
+#include "qp/pqpipd.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::model {
+namespace {
+
+using recordio::Layout;
+using recordio::write;
+using Vector = std::span<const double>;
+
+const Layout kVector{"(5D16.4)"};
+
+// Every array of the QP, owned by the loop for the whole run.
+struct QpArrays {
+  QpArrays(int nvar, int ncons)
+      : c(nvar), q(nvar), b(ncons), x(nvar), z(nvar), storage(nvar, ncons), work(storage.view()) {}
+  std::vector<double> c, q, b, x, z;
+  qp::QpWorkspaceStorage storage;
+  qp::QpWorkspace work;
+};
+
+// Lower bounds of the slack steps: a step may not take its slack below zero.
+void set_slack_bounds(input::ModelData& md, recordio::OutputUnit& report) {
+  static const Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
+  const int n = md.nint;
+  for (int i = 2 * n + 1; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
+  write(report, kHeading);
+  write(report, kVector, Vector(md.xlowbd).subspan(2 * n, 4 * n));
+}
+
+// c = cc + qq·xext; q = qq plus the loss curvature weighted by the power-balance duals.
+void set_costs(const input::ModelData& md, const Model& model, const std::vector<double>& y, QpArrays& qp,
+               recordio::OutputUnit& report) {
+  for (int i = 1; i <= md.nvar; ++i) {
+    qp.q[i - 1] = model.qq[i - 1];
+    qp.c[i - 1] = model.cc[i - 1] + model.qq[i - 1] * md.xext[i - 1];
+  }
+  ConstMatrixView Gamma = model.gamma_view();
+  for (int i = 1; i <= 2 * md.nint; ++i)
+    for (int j = 1; j <= md.nint; ++j) qp.q[i - 1] += y[j - 1] * Gamma(j, i);
+  recordio::write_free(report, " vetor c");
+  write(report, kVector, Vector(qp.c));
+  recordio::write_free(report, " vetor q");
+  write(report, kVector, Vector(qp.q));
+}
+
+// perdas(j) = zeta_0 + Σ_i (Zeta(j,i) + ½·Gamma(j,i)·xext(i))·xext(i), over the generation variables.
+void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
+                    recordio::OutputUnit& report) {
+  ConstMatrixView Zeta = model.zeta_view();
+  ConstMatrixView Gamma = model.gamma_view();
+  for (int j = 1; j <= md.nint; ++j) {
+    double loss = md.zeta_0;
+    for (int i = 1; i <= 2 * md.nint; ++i)
+      loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
+    perdas[j - 1] = loss;
+  }
+  recordio::write_free(report, " Perdas");
+  write(report, kVector, Vector(perdas));
+}
+
+// Power balances linearised at xext: 1 minus the loss derivatives. b: the residual
+// of every constraint at xext (matrix as first built), plus the losses in the balances.
+void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,
+                           QpArrays& qp) {
+  const int n = md.nint;
+  MatrixView amat = model.amat_view();
+  for (int j = 1; j <= n; ++j) {
+    amat(j, j) = (1 - md.zeta_t) - md.gamma_t * md.xext[j - 1];
+    amat(n + j, j) = (1 - md.zeta_h) - md.gamma_h * md.xext[n + j - 1];
+  }
+  ConstMatrixView amat0 = model.amat0_view();
+  for (int i = 1; i <= md.ncons; ++i) {
+    double residual = model.rhs[i - 1];
+    for (int l = 1; l <= md.nvar; ++l) residual -= amat0(l, i) * md.xext[l - 1];
+    qp.b[i - 1] = residual;
+  }
+  for (int j = 1; j <= n; ++j) qp.b[j - 1] += perdas[j - 1];
+}
+
+// Components at or below epslnp in magnitude count as zero.
+void clean_small_values(std::vector<double>& v, int count, double epslnp) {
+  for (int i = 1; i <= count; ++i)
+    if (std::fabs(v[i - 1]) <= epslnp) v[i - 1] = 0.0;
+}
+
+void write_qp_failure(const qp::QpIterate& it, const QpArrays& qp, const std::vector<double>& y,
+                      recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  static const Layout kNotice{
+      "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
+  static const Layout kConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
+  static const Layout kPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
+  static const Layout kDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
+  static const Layout kSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
+  static const Layout kClose{"(/,/,/,80('*'),/,/)"};
+  write(report, kNotice, it.k);
+  write(console, kConsole, it.k);
+  write(report, kPrimal);
+  write(report, kVector, Vector(qp.x));
+  write(report, kDual);
+  write(report, kVector, Vector(y));
+  write(report, kSlacks);
+  write(report, kVector, Vector(qp.z));
+  write(report, kClose);
+}
+
+void write_qp_results(const qp::QpIterate& it, const QpArrays& qp, const std::vector<double>& y,
+                      recordio::OutputUnit& report) {
+  static const Layout kPrimal{"(/,21X,'Solucao primal do la\xe7o interno:',/,/)"};
+  static const Layout kDual{"(/,/,21X,'Solucao dual do la\xe7o interno:',/,/)"};
+  static const Layout kSlacks{"(/,/,21X,'Folgas duais do la\xe7o interno: ',/,/)"};
+  static const Layout kNorms{
+      "(/,/,' Indices de factibilidade do la\xe7o interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
+  write(report, kPrimal);
+  write(report, kVector, Vector(qp.x));
+  write(report, kDual);
+  write(report, kVector, Vector(y));
+  write(report, kSlacks);
+  write(report, kVector, Vector(qp.z));
+  write(report, kNorms, it.tnorm, it.unorm, it.vnorm);
+}
+
+// Largest |x(i)|; NaN as soon as one entry is NaN, 0 over no entries.
+double largest_magnitude(const std::vector<double>& x) {
+  double largest = 0.0;
+  for (double v : x) {
+    if (std::isnan(v)) return v;
+    if (std::fabs(v) > largest) largest = std::fabs(v);
+  }
+  return largest;
+}
+
+}  // namespace
+
+OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, recordio::OutputUnit& report,
+                        recordio::OutputUnit& console) {
+  static const Layout kQpConverged{
+      "(/,/,/,80('='),/,/,20X,'Convergencia para o Prob. PQ Obtida em',I3,' Iteracoes',/,/,80('='),/,/)"};
+  static const Layout kQpConvergedConsole{"(21X,'Convergencia para o Prob. PQ Obtida em',I3,'  iteracoes',/,/)"};
+  static const Layout kStepNorm{"(' norma da solucao interna =',D10.3,/)"};
+  static const Layout kOuterConverged{
+      "(/,/,10X,' *****  Convergencia do laco externo atingida  em ',I3,' iteracoes  *****',/,/)"};
+  static const Layout kNewPoint{"(/,/,' Variaveis primais do laco externo na iteracao ',I3,/,/)"};
+  static const Layout kLimit{"(/,/,' Numero de iteracoes externas excede limite: kext = ',I3,/,/)"};
+
+  const int nvar = md.nvar;
+  const int ncons = md.ncons;
+  QpArrays qp(nvar, ncons);
+  state.kext = 0;
+  state.y.assign(static_cast<std::size_t>(ncons), 0.0);
+  state.perdas.assign(static_cast<std::size_t>(md.nint), 0.0);
+  const qp::QpSettings settings{md.rho, md.epsln, md.maxit, md.sigma, md.epslngiv, md.iprint};
+
+  for (;;) {
+    ++state.kext;
+    qp.x.assign(md.xini.begin(), md.xini.begin() + nvar);
+    qp.z.assign(md.zini.begin(), md.zini.begin() + nvar);
+    set_slack_bounds(md, report);
+    set_costs(md, model, state.y, qp, report);
+    compute_losses(md, model, state.perdas, report);
+    linearise_constraints(md, model, state.perdas, qp);
+    state.y.assign(md.yini.begin(), md.yini.begin() + ncons);
+
+    qp::QpProblem problem{ncons,        nvar,           md.ncdim,        md.nrdim,
+                          md.ncrdim,    qp.c.data(),    qp.q.data(),     model.amat_view(),
+                          qp.b.data(),  md.xstatus.data(), md.xlowbd.data()};
+    qp::QpIterate iterate;
+    iterate.x = qp.x.data();
+    iterate.y = state.y.data();
+    iterate.z = qp.z.data();
+    iterate.mu = md.mu0;
+    qp::PQPIPD(problem, iterate, settings, qp.work, report, console);
+
+    if (iterate.iconv == 0) {
+      write_qp_failure(iterate, qp, state.y, report, console);
+      return OuterOutcome::qp_failed;
+    }
+    write(report, kQpConverged, iterate.k);
+    write(console, kQpConvergedConsole, iterate.k);
+
+    clean_small_values(qp.x, nvar, md.epslnp);
+    clean_small_values(qp.z, nvar, md.epslnp);
+    clean_small_values(state.y, ncons, md.epslnp);
+    write_qp_results(iterate, qp, state.y, report);
+
+    const double xnorm = largest_magnitude(qp.x);
+    write(report, kStepNorm, xnorm);
+    if (xnorm <= md.epsext) {  // a NaN fails the test
+      write(report, kOuterConverged, state.kext);
+      write(console, kOuterConverged, state.kext);
+      return OuterOutcome::converged;
+    }
+
+    for (int i = 1; i <= nvar; ++i) md.xext[i - 1] += qp.x[i - 1];
+    write(report, kNewPoint, state.kext);
+    write(report, kVector, Vector(md.xext));
+
+    if (state.kext > md.maxext) {
+      write(report, kLimit, state.kext);
+      return OuterOutcome::limit_exceeded;
+    }
+  }
+}
+
+}  // namespace talvore::model

@@ -1,0 +1,33 @@
+#pragma once
+// The outer loop: sequential quadratic programming around the operating
+// point xext. Each outer iteration linearises the losses at xext, solves the
+// QP in the step from xext with PQPIPD, writes its results and either
+// converges (the step is small), or takes the full step and goes on.
+
+#include <vector>
+
+#include "input/model_data.hpp"
+#include "model/model.hpp"
+#include "recordio/output_unit.hpp"
+
+namespace talvore::model {
+
+enum class OuterOutcome {
+  converged,       ///< the step norm reached epsext; the results report follows
+  qp_failed,       ///< a QP stopped at its iteration limit; its notice is written
+  limit_exceeded,  ///< kext exceeded maxext; its notice is written
+};
+
+/// What the loop leaves behind for the results report.
+struct OuterState {
+  int kext = 0;                ///< outer iteration counter: the converging iteration at the end
+  std::vector<double> y;       ///< duals of the last QP after the small-value cleanup (ncons)
+  std::vector<double> perdas;  ///< losses of every interval at xext, per unit (nint)
+};
+
+/// Runs the outer loop on md.xext (the outer iterate, changed in place) and
+/// md.xlowbd (whose slack entries it rewrites).
+OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, recordio::OutputUnit& report,
+                        recordio::OutputUnit& console);
+
+}  // namespace talvore::model

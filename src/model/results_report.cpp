@@ -1,0 +1,94 @@
+#include "model/results_report.hpp"
+
+#include <span>
+
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::model {
+namespace {
+
+using recordio::Layout;
+using recordio::write;
+
+const Layout kVector{"(5D16.4)"};
+const Layout kRule{"(7X,77('-'))"};
+
+void write_converged_point(const input::ModelData& md, const OuterState& state, recordio::OutputUnit& report) {
+  static const Layout kPrimal{"(/,/,' Variaveis primais do laco externo apos convergencia',/,/)"};
+  static const Layout kDual{"(/,/,' Variaveis duais apos convergencia',/,/)"};
+  write(report, kPrimal);
+  write(report, kVector, std::span<const double>(md.xext));
+  write(report, kDual);
+  write(report, kVector, std::span<const double>(state.y));
+}
+
+void write_banner(const input::ModelData& md, recordio::OutputUnit& report) {
+  static const Layout kBanner{
+      "(/,/,7X,77('='),/,/,7X,35X,'TALVORE',/,7X,35X,7('='),/,/,25X,'Programacao Hidrotermica de Curto Prazo',/,/,23X,'Solucao via Programacao Quadratica Sequencial',/,21X,'com PQ via Pontos Interiores e Rotacoes de Givens',/,/,7X,77('='),/,/,17X,A80,/,/)"};
+  write(report, kBanner, md.title);
+}
+
+// The three unit functions in the data file's units, computed back from the stored forms.
+void write_unit_functions(const input::ModelData& md, const Model& model, recordio::OutputUnit& report) {
+  static const Layout kThermal{
+      "(/,9X,'Funcao de producao da unidade termica:',/,/,/,15X,'F(pt) = ',G10.5,' + ',G10.5,'* pt + (1/2) * ',G10.5,' * pt ** 2',/,/,23X,'ptmin = ',G10.5,8X,'ptmax = ',G10.5,/,/)"};
+  static const Layout kHydro{
+      "(/,9X,'Equacao da vazao da unidade hidraulica:',/,/,/,15X,'q(ph) = ',G10.5,' + ',G10.5,'* ph ',/,/,23X,'phmin = ',G10.5,8X,'phmax = ',G10.5,/,/,23X,'Meta de volume d''agua = ',G12.6,' Hm3',/,/)"};
+  static const Layout kLosses{
+      "(/,9X,'Funcao de perdas de transmissao:',/,/,/,15X,'Perdas = ',G10.5,' + ',G10.5,' * pt + ',G10.5,' * ph + ',/,/,24X,'(1/2) * ',G10.5,' * pt ** 2 + (1/2) * ',G10.5,' * ph **  2')"};
+  const double pbase = md.pbase;
+  write(report, kRule);
+  write(report, kThermal, model.c00 / md.durtot, md.c1, md.qqq, md.ptmin * pbase, md.ptmax * pbase);
+  write(report, kRule);
+  write(report, kHydro, md.a0, md.a1 / pbase, md.phmin * pbase, md.phmax * pbase, md.vtot);
+  write(report, kRule);
+  write(report, kLosses, md.zeta_0 * pbase, md.zeta_t, md.zeta_h, md.gamma_t / pbase, md.gamma_h / pbase);
+}
+
+// The schedule per interval in MW, with the totals of the horizon.
+void write_schedule(const input::ModelData& md, const Model& model, const OuterState& state,
+                    recordio::OutputUnit& report) {
+  static const Layout kHead{
+      "(/,/,2X,82('='),/,22X,'Resultados da Programacao Hidrotermica',/,2X,82('='),/,/,5X,'Interv.  Duracao  Carga  Ger. Term. Ger. Hidr.   Perdas','    Vol.Turb. Lambda',/,16X,'(hs.)',3X,'(MW)',5X,'(MW)',7X,'(MW)',7X,'(MW)',4X,'  (Hm3/h)',2X,'($/MW)',/)"};
+  static const Layout kRow{"(7X,I2,4X,G10.4,G9.4,G10.4,1X,G10.4,1X,G10.4,G9.4,1X,G10.4)"};
+  static const Layout kClose{"(/,2X,82('='),/,/)"};
+  static const Layout kVolume{"(25X,'Volume total turbinado = ',G12.4,' Hm3',/,/)"};
+  static const Layout kCost{"(25X,'Custo total da geracao termica = ',G12.4,' $',/,/)"};
+  static const Layout kWaterValue{"(25X,'Valor marginal da agua = ',G12.4,' $/Hm3',/,/)"};
+
+  const int n = md.nint;
+  const double pbase = md.pbase;
+  const std::vector<double>& x = md.xext;
+
+  // thermal cost: c00 + Σ_j (cc(j)·pt(j) + ½·qq(j)·pt(j)²), per unit
+  double cost = model.c00;
+  for (int j = 1; j <= n; ++j) cost += model.cc[j - 1] * x[j - 1] + 0.5 * model.qq[j - 1] * x[j - 1] * x[j - 1];
+  const double water_value = state.y[md.ncons - 1] / (md.durmax * md.a1);
+
+  write(report, kHead);
+  double volume = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    const double turbined = (md.a0 + md.a1 * x[n + j - 1]) * md.dur[j - 1];
+    volume += turbined;
+    write(report, kRow, j, md.dur[j - 1], pbase * md.load[j - 1], pbase * x[j - 1], pbase * x[n + j - 1],
+          pbase * state.perdas[j - 1], turbined, state.y[j - 1] / pbase);
+  }
+  write(report, kClose);
+  write(report, kVolume, volume);
+  write(report, kCost, cost);
+  write(report, kWaterValue, water_value);
+  write(report, kClose);
+}
+
+}  // namespace
+
+void write_results_report(const input::ModelData& md, const Model& model, const OuterState& state,
+                          recordio::OutputUnit& report) {
+  write_converged_point(md, state, report);
+  write_banner(md, report);
+  write_unit_functions(md, model, report);
+  write_schedule(md, model, state, report);
+}
+
+}  // namespace talvore::model

@@ -1,0 +1,15 @@
+#pragma once
+// The results report of a converged run: the converged variables, the unit
+// functions in data-file units, the schedule per interval and the totals.
+
+#include "input/model_data.hpp"
+#include "model/model.hpp"
+#include "model/outer_loop.hpp"
+#include "recordio/output_unit.hpp"
+
+namespace talvore::model {
+
+void write_results_report(const input::ModelData& md, const Model& model, const OuterState& state,
+                          recordio::OutputUnit& report);
+
+}  // namespace talvore::model

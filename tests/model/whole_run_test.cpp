@@ -1,0 +1,253 @@
+// Whole runs of the program, from the prompt to its stop: console, report
+// and exit status byte for byte, and the physics of every converged schedule
+// checked against the data file.
+//
+// The studies under tests/cases come with outputs produced by an independent
+// implementation. The expected outputs of the example studies (tests/examples)
+// were read line by line against the layouts of the report before they went in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+
+namespace talvore {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fresh_folder;
+using testing::read_file;
+using testing::run_talvore;
+
+struct Study {
+  const char* name;      // folder of the test
+  const char* data;      // data file, from the project's root
+  const char* expected;  // folder of expected.console, expected.res, expected.exit
+  const char* typed;     // what the user types
+};
+
+const Study kStudies[] = {
+    {"caso1", "tests/cases/caso1/caso1.dad", "tests/cases/caso1", "caso1\n"},
+    {"caso5", "tests/cases/caso5/caso5.dad", "tests/cases/caso5", "caso5\n"},
+    {"semana7", "tests/cases/semana7/semana.dad", "tests/cases/semana7", "semana\n"},
+    {"givens1", "tests/cases/givens1/giv1.dad", "tests/cases/givens1", "giv1\n"},
+    {"falhapq", "tests/cases/falhapq/falhapq.dad", "tests/cases/falhapq", "falhapq\n"},
+    {"limite", "tests/cases/limite/limite.dad", "tests/cases/limite", "limite\n"},
+    {"um", "examples/um.dad", "tests/examples/um", "um\n"},
+    {"tres", "examples/tres.dad", "tests/examples/tres", "tres\n"},
+    {"cinco", "examples/cinco.dad", "tests/examples/cinco", "cinco\n"},
+    {"semana", "examples/semana.dad", "tests/examples/semana", "semana\n"},
+};
+
+std::string source(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
+
+struct Outcome {
+  testing::ProgramRun run;
+  std::string report;
+};
+
+Outcome run_study(const Study& s) {
+  fs::path dir = fresh_folder(std::string("study-") + s.name);
+  fs::path data = source(s.data);
+  fs::copy_file(data, dir / data.filename());
+  Outcome out;
+  out.run = run_talvore(dir, s.typed);
+  fs::path report = dir / data.filename().replace_extension(".res");
+  out.report = read_file(report.string());
+  return out;
+}
+
+TEST(WholeRun, ConsoleReportAndExitStatusAreExact) {
+  for (const Study& s : kStudies) {
+    SCOPED_TRACE(s.name);
+    Outcome out = run_study(s);
+    std::string expected = source(s.expected);
+    EXPECT_EQ(out.run.status, std::stoi(read_file(expected + "/expected.exit")));
+    EXPECT_EQ(out.run.diagnostics, "");
+    EXPECT_TRUE(out.run.console == read_file(expected + "/expected.console")) << "console differs";
+    EXPECT_TRUE(out.report == read_file(expected + "/expected.res")) << "report differs";
+  }
+}
+
+// --- The physics of a converged schedule -------------------------------------
+
+// The first nine records of a data file, read independently of the program's
+// reader: fields separated by blanks, every number written with its point.
+struct StudyData {
+  int n = 0;
+  std::vector<double> dur, load;
+  double pbase = 0, c0 = 0, c1 = 0, qqq = 0, ptmin = 0, ptmax = 0;
+  double a0 = 0, a1 = 0, phmin = 0, phmax = 0, vtot = 0;
+  double zeta_0 = 0, zeta_t = 0, zeta_h = 0, gamma_t = 0, gamma_h = 0;
+};
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (std::string word; in >> word;) v.push_back(std::stod(word));
+  return v;
+}
+
+StudyData read_study(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  StudyData d;
+  auto r2 = numbers(lines[1]);
+  d.n = static_cast<int>(r2[0]);
+  d.dur.assign(r2.begin() + 1, r2.begin() + 1 + d.n);
+  auto r3 = numbers(lines[2]);
+  d.load.assign(r3.begin(), r3.begin() + d.n);
+  d.pbase = numbers(lines[5])[0];
+  auto r7 = numbers(lines[6]), r8 = numbers(lines[7]), r9 = numbers(lines[8]);
+  d.c0 = r7[0], d.c1 = r7[1], d.qqq = r7[2], d.ptmin = r7[3], d.ptmax = r7[4];
+  d.a0 = r8[0], d.a1 = r8[1], d.phmin = r8[2], d.phmax = r8[3], d.vtot = r8[4];
+  d.zeta_0 = r9[0], d.zeta_t = r9[1], d.zeta_h = r9[2], d.gamma_t = r9[3], d.gamma_h = r9[4];
+  return d;
+}
+
+struct ScheduleRow {
+  double dur, load, pt, ph, losses, volume, lambda;
+};
+
+struct Schedule {
+  std::vector<ScheduleRow> rows;
+  double total_volume = 0, total_cost = 0, water_value = 0;
+};
+
+// The schedule table and the totals, cut from their fixed columns in the report.
+Schedule read_schedule(const std::string& report) {
+  Schedule s;
+  std::istringstream in(report);
+  bool in_table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find("($/MW)") != std::string::npos) {
+      in_table = true;
+      continue;
+    }
+    auto field = [&](std::size_t at, std::size_t w) { return std::stod(line.substr(at, w)); };
+    if (in_table && line.size() >= 84 && line.substr(0, 7) == "       ") {
+      s.rows.push_back({field(13, 10), field(23, 9), field(32, 10), field(43, 10), field(54, 10), field(64, 9),
+                        field(74, 10)});
+    } else if (in_table && line.find('=') != std::string::npos) {
+      in_table = false;
+    }
+    auto total = [&](const char* label) { return std::stod(line.substr(line.find(label) + std::string(label).size())); };
+    if (line.find("Volume total turbinado = ") != std::string::npos) s.total_volume = total("turbinado = ");
+    if (line.find("Custo total da geracao termica = ") != std::string::npos) s.total_cost = total("termica = ");
+    if (line.find("Valor marginal da agua = ") != std::string::npos) s.water_value = total("agua = ");
+  }
+  return s;
+}
+
+// Half a unit in the 4th significant digit: what a G?.4 field can be off by.
+double printed_tolerance(double v) { return 5e-4 * std::fabs(v) + 1e-12; }
+
+TEST(WholeRun, ConvergedSchedulesObeyThePhysics) {
+  for (const Study& s : kStudies) {
+    Outcome out = run_study(s);
+    Schedule schedule = read_schedule(out.report);
+    if (schedule.rows.empty()) continue;  // a run that stopped before the results
+    SCOPED_TRACE(s.name);
+    StudyData d = read_study(source(s.data));
+    ASSERT_EQ(static_cast<int>(schedule.rows.size()), d.n);
+
+    double volume = 0;
+    for (int j = 0; j < d.n; ++j) {
+      const ScheduleRow& r = schedule.rows[static_cast<std::size_t>(j)];
+      const double pt = r.pt, ph = r.ph;
+      // The balance: generation equals load plus the losses of the data file's formula.
+      double losses = d.zeta_0 + d.zeta_t * pt + d.zeta_h * ph + 0.5 * d.gamma_t * pt * pt + 0.5 * d.gamma_h * ph * ph;
+      EXPECT_NEAR(r.losses, losses, printed_tolerance(r.losses) + 2 * printed_tolerance(pt) * d.zeta_t +
+                                        2 * printed_tolerance(ph) * d.zeta_h + 0.01);
+      EXPECT_NEAR(pt + ph, d.load[j] + losses, printed_tolerance(pt) + printed_tolerance(ph) + 0.01);
+      // Limits, within the printed digits.
+      EXPECT_GE(pt, d.ptmin - printed_tolerance(pt));
+      EXPECT_LE(pt, d.ptmax + printed_tolerance(pt));
+      EXPECT_GE(ph, d.phmin - printed_tolerance(ph));
+      EXPECT_LE(ph, d.phmax + printed_tolerance(ph));
+      EXPECT_NEAR(r.volume, d.dur[j] * (d.a0 + d.a1 * ph), printed_tolerance(r.volume) + d.dur[j] * d.a1 * printed_tolerance(ph));
+      volume += d.dur[j] * (d.a0 + d.a1 * ph);
+
+      // Optimality where neither unit is at a limit (values in MW, $).
+      bool free = pt > d.ptmin + 1 && pt < d.ptmax - 1 && ph > d.phmin + 1 && ph < d.phmax - 1;
+      if (free) {
+        double lambda_thermal = d.dur[j] * (d.c1 + d.qqq * pt) / (1 - d.zeta_t - d.gamma_t * pt);
+        EXPECT_NEAR(r.lambda, lambda_thermal, 2e-3 * std::fabs(lambda_thermal));
+        double lhs = r.lambda * (1 - d.zeta_h - d.gamma_h * ph);
+        double rhs = d.dur[j] * d.a1 * schedule.water_value;
+        EXPECT_NEAR(lhs, rhs, 2e-3 * std::fabs(rhs));
+      }
+    }
+    // The water target is met.
+    EXPECT_NEAR(volume, d.vtot, 1e-3 * d.vtot);
+    EXPECT_NEAR(schedule.total_volume, d.vtot, printed_tolerance(d.vtot));
+    // The thermal cost is the sum of the interval costs of the data file's F.
+    double cost = 0;
+    for (int j = 0; j < d.n; ++j) {
+      double pt = schedule.rows[static_cast<std::size_t>(j)].pt;
+      cost += d.dur[j] * (d.c0 + d.c1 * pt + 0.5 * d.qqq * pt * pt);
+    }
+    EXPECT_NEAR(schedule.total_cost, cost, 2e-3 * cost);
+  }
+}
+
+}  // namespace
+}  // namespace talvore
+
+namespace talvore {
+namespace {
+
+// The caso1 study with one record replaced (records counted from 1).
+testing::ProgramRun run_caso1_with(int record, const std::string& replacement, std::string& report) {
+  fs::path dir = fresh_folder("caso1-record-" + std::to_string(record));
+  std::ifstream in(source("tests/cases/caso1/caso1.dad"));
+  std::ofstream out(dir / "caso1.dad");
+  int number = 0;
+  for (std::string line; std::getline(in, line);) out << (++number == record ? replacement : line) << '\n';
+  out.close();
+  testing::ProgramRun run = run_talvore(dir, "caso1\n");
+  report = read_file((dir / "caso1.res").string());
+  return run;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(OuterLoopExits, MaxextZeroSolvesOneQpAndShowsKextOne) {
+  std::string report;
+  auto run = run_caso1_with(5, "         0    0.0001       1.0", report);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(count(run.console, "Convergencia para o Prob. PQ Obtida em"), 1u);
+  EXPECT_EQ(count(run.console, "Convergencia do laco externo"), 0u);
+  EXPECT_TRUE(ends_with(report, "\r\n\r\n Numero de iteracoes externas excede limite: kext =   1\r\n\r\n\r\n"));
+}
+
+TEST(OuterLoopExits, QpAtItsLimitWritesTheFailureNoticeAndStops) {
+  std::string report;
+  // maxit = 0: one Newton step, then the limit test at k = 1
+  auto run = run_caso1_with(22, "      0.95     1.E-6         0 1000000.0       0.1     1.E-9    1.E-12       1.0", report);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(ends_with(run.console,
+                        "                     Numero maximo de iteracoes excedido na solucao doProb. PQ - k =   1\r\n\r\n\r\n"));
+  EXPECT_NE(report.find("                    Convergencia do Prob. PQ Nao Obtida em  1 Iteracoes\r\n"), std::string::npos);
+  EXPECT_NE(report.find("                     Folgas duais correntes para o Prob. PQ:\r\n"), std::string::npos);
+  EXPECT_TRUE(ends_with(report, "\r\n\r\n\r\n" + std::string(80, '*') + "\r\n\r\n\r\n"));
+  EXPECT_EQ(report.find("Resultados da Programacao"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace talvore
