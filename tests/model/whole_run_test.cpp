@@ -251,3 +251,26 @@ TEST(OuterLoopExits, QpAtItsLimitWritesTheFailureNoticeAndStops) {
 
 }  // namespace
 }  // namespace talvore
+
+namespace talvore {
+namespace {
+
+TEST(BadData, ConversionErrorNamesThePlaceAndKeepsTheEcho) {
+  std::string report;
+  auto run = run_caso1_with(7, "     100.0      10.0      0.02     12.5x     300.0", report);
+  EXPECT_EQ(run.status, 64);
+  EXPECT_EQ(run.diagnostics,
+            "talvore: severe (64): input conversion error, unit 3, file caso1.dad\n"
+            "  at line 7, columns 31-40: \"12.5x\"\n");
+  EXPECT_TRUE(ends_with(report, "\r\n\r\n Potencia base =  0.1D+03 MW\r\n"));
+}
+
+TEST(BadData, RejectedIntervalCountEndsWithStatusOne) {
+  std::string report;
+  auto run = run_caso1_with(2, "         8       8.0       8.0       8.0", report);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.diagnostics, "talvore: error: number of time intervals 8 is outside 1 to 7, unit 3, file caso1.dad\n");
+}
+
+}  // namespace
+}  // namespace talvore
