@@ -90,6 +90,17 @@ void clean_small_values(std::vector<double>& v, int count, double epslnp) {
     if (std::fabs(v[i - 1]) <= epslnp) v[i - 1] = 0.0;
 }
 
+// The QP's primal variables, duals and dual slacks, each under its heading.
+void write_qp_vectors(const Layout& primal, const Layout& dual, const Layout& slacks, const QpArrays& qp,
+                      const std::vector<double>& y, recordio::OutputUnit& report) {
+  write(report, primal);
+  write(report, kVector, Vector(qp.x));
+  write(report, dual);
+  write(report, kVector, Vector(y));
+  write(report, slacks);
+  write(report, kVector, Vector(qp.z));
+}
+
 void write_qp_failure(const qp::QpIterate& it, const QpArrays& qp, const std::vector<double>& y,
                       recordio::OutputUnit& report, recordio::OutputUnit& console) {
   static const Layout kNotice{
@@ -101,12 +112,7 @@ void write_qp_failure(const qp::QpIterate& it, const QpArrays& qp, const std::ve
   static const Layout kClose{"(/,/,/,80('*'),/,/)"};
   write(report, kNotice, it.k);
   write(console, kConsole, it.k);
-  write(report, kPrimal);
-  write(report, kVector, Vector(qp.x));
-  write(report, kDual);
-  write(report, kVector, Vector(y));
-  write(report, kSlacks);
-  write(report, kVector, Vector(qp.z));
+  write_qp_vectors(kPrimal, kDual, kSlacks, qp, y, report);
   write(report, kClose);
 }
 
@@ -117,12 +123,7 @@ void write_qp_results(const qp::QpIterate& it, const QpArrays& qp, const std::ve
   static const Layout kSlacks{"(/,/,21X,'Folgas duais do la\xe7o interno: ',/,/)"};
   static const Layout kNorms{
       "(/,/,' Indices de factibilidade do la\xe7o interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
-  write(report, kPrimal);
-  write(report, kVector, Vector(qp.x));
-  write(report, kDual);
-  write(report, kVector, Vector(y));
-  write(report, kSlacks);
-  write(report, kVector, Vector(qp.z));
+  write_qp_vectors(kPrimal, kDual, kSlacks, qp, y, report);
   write(report, kNorms, it.tnorm, it.unorm, it.vnorm);
 }
 
