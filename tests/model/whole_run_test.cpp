@@ -42,6 +42,12 @@ const Study kStudies[] = {
     {"tres", "examples/tres.dad", "tests/examples/tres", "tres\n"},
     {"cinco", "examples/cinco.dad", "tests/examples/cinco", "cinco\n"},
     {"semana", "examples/semana.dad", "tests/examples/semana", "semana\n"},
+    // The template and the day in six blocks of the guides: their outputs were
+    // compared block by block with those of semana (trace level 0) and tres
+    // (trace level 1); dia6's thermal minimum (intervals 1, 2) and hydro maximum
+    // (interval 5) were checked by hand against their prices, docs/report.md.
+    {"modelo", "examples/modelo.dad", "tests/examples/modelo", "modelo\n"},
+    {"dia6", "examples/dia6.dad", "tests/examples/dia6", "dia6\n"},
 };
 
 std::string source(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
