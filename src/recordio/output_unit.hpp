@@ -1,10 +1,16 @@
 #pragma once
 // An output unit: the console (-1) or the report file (4).
 //
-// Bytes go out through one buffered C stream; a short write or a refused
-// flush raises error 38 for the unit.
+// The unit keeps its own output buffer and builds the current line of a write
+// statement in place at its end, so a line costs no copy and no allocation.
+// The buffer goes to the C stream when it is full and at flush(): the report
+// is never flushed line by line; the console is flushed by every statement
+// written to it (write_statement.cpp). A short write or a refused flush
+// raises error 38 for the unit.
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +22,7 @@ class OutputUnit {
   OutputUnit(int number, std::string name, std::FILE* stream, bool owned);
   /// Creates or rewrites the named file; error 38 when it cannot be opened for writing.
   OutputUnit(int number, const std::string& path);
+  /// Hands what is still buffered to the stream (a refusal is not reported here).
   ~OutputUnit();
   OutputUnit(const OutputUnit&) = delete;
   OutputUnit& operator=(const OutputUnit&) = delete;
@@ -23,20 +30,64 @@ class OutputUnit {
   int number() const { return number_; }
   const std::string& name() const { return name_; }
 
-  /// Appends raw bytes to the unit.
+  /// Appends raw bytes to the unit (between lines, never inside one).
   void put(std::string_view bytes);
   /// Hands the buffered bytes to the device; error 38 when refused.
   void flush();
-  /// The underlying stream (tests read a temporary file back through it).
+  /// The underlying stream (tests read a temporary file back through it, after flush()).
   std::FILE* stream() const { return stream_; }
 
+  // The current line, for the write statements. Its columns are counted from
+  // 0; it is as long as the furthest column written.
+
+  /// Starts a blank line; what an unfinished statement left of a line is dropped.
+  void start_line() { line_end_ = line_; }
+  /// The columns [column, column + w) of the current line, to be written in
+  /// full; columns skipped before them become blanks. `column` is never left
+  /// of a column already written.
+  char* line_columns(int column, int w) {
+    if (static_cast<std::size_t>(column) + static_cast<std::size_t>(w) + kTerminator >
+        static_cast<std::size_t>(limit_ - line_)) {
+      make_room(static_cast<std::size_t>(column) + static_cast<std::size_t>(w) + kTerminator);
+    }
+    char* first = line_ + column;
+    char* reach = first + w;
+    while (line_end_ < first) *line_end_++ = ' ';
+    if (reach > line_end_) line_end_ = reach;
+    return first;
+  }
+  /// Ends the current line, with CR LF unless `terminator` is false.
+  void end_line(bool terminator) {
+    if (terminator) {
+      if (limit_ - line_end_ < static_cast<std::ptrdiff_t>(kTerminator)) make_room(line_length() + kTerminator);
+      line_end_[0] = '\r';
+      line_end_[1] = '\n';
+      line_end_ += kTerminator;
+    }
+    line_ = line_end_;
+  }
+
  private:
+  static constexpr std::size_t kTerminator = 2;           // CR LF
+  static constexpr std::size_t kBufferSize = 64 * 1024;   // one write to the device per 64 KiB
+
+  std::size_t line_length() const { return static_cast<std::size_t>(line_end_ - line_); }
+  void allocate(std::size_t bytes);
+  void make_room(std::size_t line_bytes);
+  void drain();  // the finished bytes to the stream
   [[noreturn]] void fail() const;
 
   int number_;
   std::string name_;
   std::FILE* stream_;
   bool owned_;
+  // Finished bytes in [buffer_, line_), the current line in [line_, line_end_).
+  std::unique_ptr<char[]> storage_;  // not cleared: only written bytes are ever read
+  std::size_t capacity_ = 0;
+  char* buffer_ = nullptr;
+  char* line_ = nullptr;
+  char* line_end_ = nullptr;
+  char* limit_ = nullptr;
 };
 
 }  // namespace talvore::recordio

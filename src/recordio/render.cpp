@@ -28,57 +28,70 @@ void write_non_finite(char* out, int w, double value) {
   write_padded(out, w, static_cast<int>(long_name.size()) <= w ? long_name : short_name);
 }
 
-// |value| as 0.d1d2...dd x 10^e, d significant digits (d >= 1); zero gives all 0 and e = 0.
-struct Significand {
-  char digits[kDigitsCapacity];
-  int exponent;
-};
-
-void significand(double magnitude, int d, Significand& out) {
-  if (magnitude == 0) {
-    std::memset(out.digits, '0', static_cast<std::size_t>(d));
-    out.exponent = 0;
-    return;
+// Exact significant digits from std::to_chars: d digits of a finite, non-zero
+// magnitude, written at `digits`; returns e of 0.d1d2...dd x 10^e. A rounding
+// that carries is already in the digits and in e.
+int significand(double magnitude, int d, char* digits) {
+  char buf[kDigitsCapacity + 16];
+  // scientific with d-1 fraction digits: "D.DDDDe+XX" ("De+XX" for one digit)
+  const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, d - 1).ptr;
+  digits[0] = buf[0];
+  const char* p = buf + 1;
+  if (d > 1) {
+    std::memcpy(digits + 1, buf + 2, static_cast<std::size_t>(d - 1));
+    p = buf + 1 + d;
   }
-  char buf[kDigitsCapacity];
-  // scientific with d-1 fraction digits: "D.DDDDe+XX"
-  auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, d - 1);
-  const char* p = buf;
-  int n = 0;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') out.digits[n++] = *p;
+  // p is at 'e', then the sign and at least two digits
   int e10 = 0;
-  std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, e10);
-  out.exponent = e10 + 1;
+  for (const char* q = p + 2; q < end; ++q) e10 = e10 * 10 + (*q - '0');
+  return (p[1] == '-' ? -e10 : e10) + 1;
 }
 
+// The digit count an exponent or general field can take (the rest are asterisks).
+constexpr int kMaxSignificant = kDigitsCapacity - 8;
+
+// Blanks in [out, end); the field is at least 8 columns wide in all the
+// report's layouts, so one 8-byte store covers most padding.
+inline void blank_to(char* out, const char* end, int w) {
+  if (w >= 8) {
+    std::memcpy(out, "        ", 8);
+    out += 8;
+  }
+  for (; out < end; ++out) *out = ' ';
+}
+
+// The field is built where it lands: the blanks first, then from its right
+// end the 4-character exponent part, the d digits straight from the
+// conversion, the point, a 0 where it fits and the sign.
 void write_exponent_form(char* out, int w, int d, double value, char letter) {
   if (!std::isfinite(value)) return write_non_finite(out, w, value);
-  if (d < 1) return fill(out, w, '*');
-  bool negative = std::signbit(value) && value != 0;
-  Significand s;
-  significand(std::fabs(value), d, s);
-  char field[kDigitsCapacity + 16];
-  int n = 0;
-  int bare = d + 5 + (negative ? 1 : 0);
-  if (bare > w) return fill(out, w, '*');
-  if (negative) field[n++] = '-';
-  if (w >= bare + 1) field[n++] = '0';
-  field[n++] = '.';
-  std::memcpy(field + n, s.digits, static_cast<std::size_t>(d));
-  n += d;
-  int e = s.exponent;
-  int magnitude = e < 0 ? -e : e;
-  if (magnitude <= 99) {
-    field[n++] = letter;
-    field[n++] = e < 0 ? '-' : '+';
+  const bool negative = value < 0;  // negative zero prints without a sign
+  const int bare = d + 5 + (negative ? 1 : 0);
+  if (d < 1 || d > kMaxSignificant || bare > w) return fill(out, w, '*');
+  char* exponent = out + w - 4;
+  char* digits = exponent - d;
+  char* first = digits - 1 - (w > bare ? 1 : 0) - (negative ? 1 : 0);
+  blank_to(out, first, w);
+  int e = 0;
+  if (value == 0) {
+    for (char* p = digits; p != exponent; ++p) *p = '0';
   } else {
-    field[n++] = e < 0 ? '-' : '+';
-    field[n++] = static_cast<char>('0' + magnitude / 100);
+    e = significand(std::fabs(value), d, digits);
   }
-  field[n++] = static_cast<char>('0' + magnitude / 10 % 10);
-  field[n++] = static_cast<char>('0' + magnitude % 10);
-  write_padded(out, w, std::string_view(field, static_cast<std::size_t>(n)));
+  const int magnitude = e < 0 ? -e : e;
+  if (magnitude <= 99) {
+    exponent[0] = letter;
+    exponent[1] = e < 0 ? '-' : '+';
+  } else {
+    exponent[0] = e < 0 ? '-' : '+';
+    exponent[1] = static_cast<char>('0' + magnitude / 100);
+  }
+  exponent[2] = static_cast<char>('0' + magnitude / 10 % 10);
+  exponent[3] = static_cast<char>('0' + magnitude % 10);
+  char* p = first;
+  if (negative) *p++ = '-';
+  if (w > bare) *p++ = '0';
+  *p = '.';
 }
 
 // Fixed form; false (and nothing written) when the number does not fit in w columns.
@@ -136,9 +149,9 @@ void render_fixed(char* out, int w, int d, double value) {
 void render_general(char* out, int w, int d, double value) {
   if (!std::isfinite(value)) return write_non_finite(out, w, value);
   if (value == 0) return write_general_fixed(out, w, d - 1, 0.0);
-  Significand s;
-  significand(std::fabs(value), d, s);  // its exponent already carries a rounding to 10^e
-  int e = s.exponent;
+  if (d < 1 || d > kMaxSignificant) return fill(out, w, '*');
+  char digits[kDigitsCapacity];
+  const int e = significand(std::fabs(value), d, digits);  // e already carries a rounding to 10^e
   if (e >= 0 && e <= d) return write_general_fixed(out, w, d - e, value);
   write_exponent_form(out, w, d, value, 'E');
 }

@@ -1,6 +1,7 @@
 #include "recordio/write_statement.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "recordio/io_error.hpp"
 #include "recordio/render.hpp"
@@ -21,23 +22,20 @@ struct WriterSink {
   }
 };
 
-WriteStatement::WriteStatement(OutputUnit& unit, const Layout& layout) : unit_(unit), walker_(layout) {}
+WriteStatement::WriteStatement(OutputUnit& unit, const Layout& layout) : unit_(unit), walker_(layout) {
+  unit_.start_line();
+}
 
 void WriteStatement::place(std::string_view bytes) {
-  std::size_t end = static_cast<std::size_t>(column_) + bytes.size();
-  if (line_.size() < end) line_.resize(end, ' ');
-  line_.replace(static_cast<std::size_t>(column_), bytes.size(), bytes);
-  column_ = static_cast<int>(end);
-  if (column_ > line_length_) line_length_ = column_;
+  const int n = static_cast<int>(bytes.size());
+  char* out = unit_.line_columns(column_, n);
+  if (n > 0) std::memcpy(out, bytes.data(), bytes.size());
+  column_ += n;
 }
 
 void WriteStatement::emit_line(bool terminator) {
-  line_.resize(static_cast<std::size_t>(line_length_), ' ');
-  if (terminator) line_ += "\r\n";
-  unit_.put(line_);
-  line_.clear();
+  unit_.end_line(terminator);
   column_ = 0;
-  line_length_ = 0;
 }
 
 const Item& WriteStatement::next_item() {
@@ -46,11 +44,8 @@ const Item& WriteStatement::next_item() {
 }
 
 char* WriteStatement::reserve(int w) {
-  std::size_t end = static_cast<std::size_t>(column_ + w);
-  if (line_.size() < end) line_.resize(end, ' ');
-  char* out = line_.data() + column_;
+  char* out = unit_.line_columns(column_, w);
   column_ += w;
-  if (column_ > line_length_) line_length_ = column_;
   return out;
 }
 
@@ -109,12 +104,11 @@ void WriteStatement::end() {
 }
 
 void write_free(OutputUnit& unit, std::string_view text) {
-  std::string line;
-  line.reserve(text.size() + 3);
-  line += ' ';
-  line += text;
-  line += "\r\n";
-  unit.put(line);
+  unit.start_line();
+  char* out = unit.line_columns(0, static_cast<int>(text.size()) + 1);
+  out[0] = ' ';
+  if (!text.empty()) std::memcpy(out + 1, text.data(), text.size());
+  unit.end_line(true);
 }
 
 }  // namespace talvore::recordio

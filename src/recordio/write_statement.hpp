@@ -37,15 +37,13 @@ class WriteStatement {
  private:
   friend struct WriterSink;
   const Item& next_item();
-  char* reserve(int w);  // the next w columns of the line, for a field
+  char* reserve(int w);  // the next w columns of the unit's current line, for a field
   void emit_line(bool terminator);
   void place(std::string_view bytes);
 
-  OutputUnit& unit_;
+  OutputUnit& unit_;   // holds the current line (output_unit.hpp)
   LayoutWalker walker_;
-  std::string line_;   // current line, blank beyond line_length_
   int column_ = 0;
-  int line_length_ = 0;
   bool no_terminator_ = false;
 };
 

@@ -384,6 +384,33 @@ TEST(Pqpipd, SolveAllocatesNothing) {
   EXPECT_EQ(it.iconv, 1);
 }
 
+// The trace allocates nothing either: every line is built in the output
+// unit's own buffer. At level 3 this solve writes 32 MB (givsol's factor
+// after every rotation), so both units go to /dev/null here.
+TEST(Pqpipd, TracedSolveAllocatesNothing) {
+  for (int iprint = 1; iprint <= 3; ++iprint) {
+    SCOPED_TRACE("iprint " + std::to_string(iprint));
+    OwnedQp qp = study_qp(semana7_data());
+    qp.settings.iprint = iprint;
+    std::FILE* null_report = std::fopen("/dev/null", "wb");
+    std::FILE* null_console = std::fopen("/dev/null", "wb");
+    ASSERT_NE(null_report, nullptr);
+    ASSERT_NE(null_console, nullptr);
+    recordio::OutputUnit report(4, "null.res", null_report, true);
+    recordio::OutputUnit console(-1, "null.console", null_console, true);
+    qp::QpProblem problem = qp.problem();
+    qp::QpIterate it = qp.iterate();
+    const qp::QpWorkspace ws = qp.storage.view();
+    const long before = g_allocations.load();
+    qp::PQPIPD(problem, it, qp.settings, ws, report, console);
+    report.flush();
+    console.flush();
+    const long after = g_allocations.load();
+    EXPECT_EQ(after - before, 0);
+    EXPECT_EQ(it.iconv, 1);
+  }
+}
+
 // An index that is not a number is not greater than epsln: the loop ends at
 // once as converged.
 TEST(Pqpipd, NotANumberIndexEndsAsConverged) {
