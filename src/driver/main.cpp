@@ -1,5 +1,6 @@
 // TALVORE: short-term hydrothermal scheduling by sequential quadratic programming.
 
+#include <csignal>
 #include <cstdio>
 
 #include "driver/fpmode.hpp"
@@ -7,5 +8,9 @@
 
 int main() {
   talvore::driver::flush_denormals_to_zero();
+  // A console whose reader went away (a closed pipe) refuses the write like
+  // any device, error 38, instead of ending the process before the report
+  // is flushed.
+  std::signal(SIGPIPE, SIG_IGN);
   return talvore::driver::run_program(stdin, stdout, stderr);
 }

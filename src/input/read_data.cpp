@@ -101,7 +101,9 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
 
   // Record 4: the dimension parameters, kept and echoed; the sizes follow n.
   read(data, kIntegers, md.ncdim, md.nrdim);
-  md.ncrdim = md.ncdim + md.nrdim;
+  // The parameters are data, any 32-bit integers: their sum wraps around as
+  // 32-bit integers do instead of overflowing.
+  md.ncrdim = static_cast<int>(static_cast<unsigned>(md.ncdim) + static_cast<unsigned>(md.nrdim));
   md.ncons = 5 * md.nint + 1;
   md.nvar = 6 * md.nint;
   echo_sizes(report, md);

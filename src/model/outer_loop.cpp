@@ -1,6 +1,7 @@
 #include "model/outer_loop.hpp"
 
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "qp/pqpipd.hpp"
@@ -202,7 +203,8 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
     write(report, kNewPoint, state.kext);
     write(report, kVector, Vector(md.xext));
 
-    if (state.kext > md.maxext) {
+    // kext cannot count past the largest integer: maxext = 2^31 - 1 still ends the loop.
+    if (state.kext > md.maxext || state.kext == std::numeric_limits<int>::max()) {
       write(report, kLimit, state.kext);
       return OuterOutcome::limit_exceeded;
     }

@@ -1,6 +1,7 @@
 #include "qp/pqpipd.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "givens/givsol.hpp"
 #include "qp/qp_trace.hpp"
@@ -159,7 +160,9 @@ bool iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSettings&
     const double index = convergence_index(p, it, ws);
     trace.iteration(it.k, it.mu, index);
     if (!(index > s.epsln)) return true;
-    if (it.k > maxit) return false;
+    // k cannot count past the largest integer: there the limit is reached
+    // whatever maxit says, so maxit = 2^31 - 1 still ends the loop.
+    if (it.k > maxit || it.k == std::numeric_limits<int>::max()) return false;
 
     weights(p, it, ws.w);
     direction(p, it, s, ws, report);

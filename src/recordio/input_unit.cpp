@@ -1,5 +1,7 @@
 #include "recordio/input_unit.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "recordio/io_error.hpp"
@@ -16,16 +18,25 @@ InputUnit::~InputUnit() {
 
 InputUnit::InputUnit(int number, const std::string& path)
     : number_(number), name_(path), stream_(std::fopen(path.c_str(), "rb")), owned_(true) {
-  if (stream_ == nullptr) throw IoError{error::file_not_found, number, path, ""};
+  if (stream_ == nullptr) {
+    throw IoError{error::file_not_found, number, path,
+                  std::string("  the file cannot be opened: ") + std::strerror(errno)};
+  }
 }
 
 void InputUnit::next_record() {
   record_.clear();
+  errno = 0;
   int c = std::getc(stream_);
   if (c == EOF) {
+    // A file that refuses to be read (a folder, a device error) has no more
+    // records either; the location line says why.
+    const int refused = std::ferror(stream_) ? errno : 0;
     std::string where;
     if (number_ != unit::console_in) {
-      where = "  at line " + std::to_string(line_number_ + 1) + ": the file has no more lines";
+      where = "  at line " + std::to_string(line_number_ + 1) +
+              (refused != 0 ? std::string(": the file cannot be read: ") + std::strerror(refused)
+                            : std::string(": the file has no more lines"));
     }
     throw IoError{error::end_of_file, number_, name_, where};
   }

@@ -69,13 +69,15 @@ bool convert_real(std::string_view field, int d, double& value) {
   bool negative = false;
   if (p < compact.size() && (compact[p] == '+' || compact[p] == '-')) negative = compact[p++] == '-';
   std::string_view rest(compact.data() + p, compact.size() - p);
-  double sign = negative ? -1.0 : 1.0;
+  // The sign is applied by negation, not by a product: a denormal nearest
+  // value stays as converted even while denormal results are flushed to zero.
+  auto with_sign = [negative](double magnitude) { return negative ? -magnitude : magnitude; };
   if (rest.empty()) {  // blank, or a sign alone
     value = 0.0;
     return true;
   }
   if (equals_ignoring_case(rest, "INF") || equals_ignoring_case(rest, "INFINITY")) {
-    value = sign * std::numeric_limits<double>::infinity();
+    value = with_sign(std::numeric_limits<double>::infinity());
     return true;
   }
   if (equals_ignoring_case(rest, "NAN")) {
@@ -117,7 +119,7 @@ bool convert_real(std::string_view field, int d, double& value) {
 
   std::size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) {
-    value = sign * 0.0;
+    value = with_sign(0.0);
     return true;
   }
   std::string decimal = digits.substr(first) + 'e' + std::to_string(scale);
@@ -129,7 +131,7 @@ bool convert_real(std::string_view field, int d, double& value) {
   } else if (result.ec != std::errc()) {
     return false;
   }
-  value = sign * magnitude;
+  value = with_sign(magnitude);
   return true;
 }
 

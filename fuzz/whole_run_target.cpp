@@ -1,0 +1,148 @@
+// Fuzz target: a whole run in-process on an arbitrary data file, the console
+// answering with its name.
+//
+// The run is bounded by its data (maxit Newton steps per QP, maxext outer
+// iterations); inputs whose limits would make one run long are skipped, not
+// changed. Promises checked: the run returns an exit status of an orderly
+// stop, a data-file diagnostic or rejected data, with the matching lines on
+// the diagnostics stream; the data file is byte-identical afterwards.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/fpmode.hpp"
+#include "driver/run.hpp"
+#include "harness.hpp"
+#include "input/data_rejected.hpp"
+#include "input/model_data.hpp"
+#include "input/read_data.hpp"
+#include "recordio/input_unit.hpp"
+#include "recordio/io_error.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/output_unit.hpp"
+#include "recordio/read_statement.hpp"
+
+namespace talvore::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private folder for the data file and its report, made once.
+const fs::path& work_folder() {
+  static const fs::path folder = [] {
+    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "talvore-fuzz-XXXXXX").string();
+    check(mkdtemp(pattern.data()) != nullptr, "cannot make the work folder");
+    static std::string made;
+    made = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(made, ignored);
+    });
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Whether the run's limits keep it short enough for fuzzing. A QP takes at
+// most maxit + 2 Newton steps and the outer loop at most maxext + 1 QPs; a
+// step rotates 6n rows of 11n + 1 entries into a factor of (11n + 1)^2, and
+// writes that factor once per row when the rotations are traced (iprint 3
+// and above). Most runs stop far earlier; the bound only keeps out the
+// inputs that could legitimately run for minutes.
+bool short_enough(const std::uint8_t* data, std::size_t size) {
+  static const recordio::Layout kTitle{"(A80)"};
+  recordio::InputUnit unit(3, "fuzz.dad", open_bytes(data, size), true);
+  recordio::OutputUnit sink(4, "fuzz.res", std::fopen("/dev/null", "wb"), true);
+  input::ModelData md;
+  try {
+    recordio::read(unit, kTitle, md.title);
+    input::read_data(unit, sink, md);
+  } catch (const recordio::IoError&) {
+    return true;  // the run stops in the data phase
+  } catch (const input::DataRejected&) {
+    return true;
+  }
+  if (md.maxit > 500 || md.maxext > 100) return false;
+  const double steps = (md.maxit < 0 ? 1.0 : md.maxit + 2.0) * (md.maxext < 0 ? 1.0 : md.maxext + 1.0);
+  const double width = 11.0 * md.nint + 1.0;
+  const double per_step = 6.0 * md.nint * width * width * (md.iprint >= 3 ? 20.0 : 1.0);
+  return steps * per_step <= 1e9;
+}
+
+std::string stream_text(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+int whole_run_one(const std::uint8_t* data, std::size_t size) {
+  static const bool fp_mode = (driver::flush_denormals_to_zero(), true);
+  (void)fp_mode;
+  if (!short_enough(data, size)) return -1;
+
+  const fs::path folder = work_folder();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  {
+    std::ofstream(folder / "fuzz.dad", std::ios::binary | std::ios::trunc) << bytes;
+  }
+  fs::remove(folder / "fuzz.res");
+
+  const fs::path home = fs::current_path();
+  fs::current_path(folder);
+  static const char kTyped[] = "fuzz\n";
+  std::FILE* keyboard = fmemopen(const_cast<char*>(kTyped), sizeof kTyped - 1, "rb");
+  std::FILE* console = std::fopen("/dev/null", "wb");
+  std::FILE* diagnostics = std::tmpfile();
+  const int status = driver::run_program(keyboard, console, diagnostics);
+  std::fclose(keyboard);
+  std::fclose(console);
+  fs::current_path(home);
+
+  const std::string diag = stream_text(diagnostics);
+  std::fclose(diagnostics);
+  check(file_bytes(folder / "fuzz.dad") == bytes, "the data file changed");
+  check(fs::exists(folder / "fuzz.res"), "no report");
+  switch (status) {
+    case 0: check(diag.empty(), "diagnostics at an orderly stop", diag); break;
+    case input::kRejectedStatus: check(diag.rfind("talvore: error: ", 0) == 0, "rejection line", diag); break;
+    case recordio::error::end_of_file:
+    case recordio::error::bad_conversion: {
+      const std::string head = "talvore: severe (" + std::to_string(status) + "): ";
+      check(diag.rfind(head, 0) == 0, "diagnostic line", diag);
+      const std::size_t first_end = diag.find('\n');
+      check(first_end != std::string::npos && diag.compare(first_end + 1, 10, "  at line ") == 0 &&
+                diag.back() == '\n',
+            "location line", diag);
+      break;
+    }
+    default: check(false, "exit status", std::to_string(status) + " " + diag);
+  }
+  return 0;
+}
+
+}  // namespace talvore::fuzz
+
+#ifndef TALVORE_FUZZ_NO_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return talvore::fuzz::whole_run_one(data, size);
+}
+#endif
