@@ -66,7 +66,9 @@ TEST(Dialog, RetryWithSRepeatsTheWholePromptAndFindsTheFile) {
 
 TEST(Dialog, ClosedConsoleInputIsError24) {
   fs::path dir = fresh_folder("dialog-closed");
-  auto run = run_talvore(dir, "", true);
+  testing::RunOptions closed;
+  closed.close_input = true;
+  auto run = run_talvore(dir, "", closed);
   EXPECT_EQ(run.status, 24);
   EXPECT_EQ(run.console, kPrompt);
   EXPECT_EQ(run.diagnostics, "talvore: severe (24): end-of-file during read, unit -4, file stdin\n");
