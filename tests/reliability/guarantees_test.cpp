@@ -225,6 +225,25 @@ std::string unprivileged_prefix() {
 
 bool can_drop_privileges() { return geteuid() != 0 || std::system("command -v setpriv > /dev/null") == 0; }
 
+// Runs the program as the unprivileged user, from a copy that user can reach
+// whatever the permissions of the build folder.
+testing::TimedRun run_unprivileged(const fs::path& dir, const std::string& typed) {
+  const fs::path root = testing::test_folder_root();
+  const fs::path copy = root / "talvore-unprivileged";
+  if (!fs::exists(copy)) {
+    fs::copy_file(TALVORE_EXE, copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  fs::permissions(root, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec, fs::perm_options::add);
+  testing::RunOptions options;
+  options.seconds = 20;
+  options.prefix = unprivileged_prefix();
+  options.program = copy.string();
+  return testing::run_talvore(dir, typed, options);
+}
+
 TEST(UnreadableDataFile, AFolderEndsWithError24SayingWhy) {
   const fs::path dir = fresh_folder("data-folder");
   fs::create_directory(dir / "tres.dad");
@@ -246,7 +265,7 @@ TEST(UnreadableDataFile, NoReadPermissionEndsWithError29AndNoReport) {
   fs::permissions(dir / "tres.dad", fs::perms::none);
   for (const char* name : {"stdin.txt", "console.out", "console.err"}) write_bytes(dir / name, "");
   fs::permissions(dir, fs::perms::all);  // the report could be created
-  const testing::TimedRun run = run_timed(dir, "tres\n", 20, unprivileged_prefix());
+  const testing::TimedRun run = run_unprivileged(dir, "tres\n");
   fs::permissions(dir / "tres.dad", fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.signal, 0);
@@ -362,7 +381,7 @@ TEST(UnwritableReport, ReadOnlyFolderOrReadOnlyReportEndsWithError38) {
     }
     // stdin.txt is written before the folder is made read-only.
     write_bytes(dir / "stdin.txt", "tres\n");
-    const testing::TimedRun run = run_timed(dir, "tres\n", 20, unprivileged_prefix());
+    const testing::TimedRun run = run_unprivileged(dir, "tres\n");
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.signal, 0);
