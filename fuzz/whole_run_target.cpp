@@ -122,7 +122,11 @@ int whole_run_one(const std::uint8_t* data, std::size_t size) {
   check(file_bytes(folder / "fuzz.dad") == bytes, "the data file changed");
   check(fs::exists(folder / "fuzz.res"), "no report");
   switch (status) {
-    case 0: check(diag.empty(), "diagnostics at an orderly stop", diag); break;
+    case 0:
+    case 2:  // a QP stopped without converging
+    case 3:  // the outer iteration limit
+      check(diag.empty(), "diagnostics at an orderly stop", diag);
+      break;
     case input::kRejectedStatus: check(diag.rfind("talvore: error: ", 0) == 0, "rejection line", diag); break;
     case recordio::error::end_of_file:
     case recordio::error::bad_conversion: {

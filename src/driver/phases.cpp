@@ -8,8 +8,8 @@
 
 namespace talvore::driver {
 
-void run_phases(recordio::InputUnit& data, recordio::OutputUnit& report, recordio::OutputUnit& console,
-                const std::string& title) {
+model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
+                               recordio::OutputUnit& console, const std::string& title) {
   input::ModelData md;
   md.title = title;
   input::read_data(data, report, md);
@@ -18,9 +18,18 @@ void run_phases(recordio::InputUnit& data, recordio::OutputUnit& report, recordi
   model::build_model(md, model, report);
 
   model::OuterState state;
-  if (model::outer_loop(md, model, state, report, console) == model::OuterOutcome::converged) {
-    model::write_results_report(md, model, state, report);
+  const model::OuterOutcome outcome = model::outer_loop(md, model, state, report, console);
+  if (outcome == model::OuterOutcome::converged) model::write_results_report(md, model, state, report);
+  return outcome;
+}
+
+int exit_status(model::OuterOutcome outcome) {
+  switch (outcome) {
+    case model::OuterOutcome::converged: return 0;
+    case model::OuterOutcome::qp_failed: return 2;
+    case model::OuterOutcome::limit_exceeded: return 3;
   }
+  return 0;
 }
 
 }  // namespace talvore::driver

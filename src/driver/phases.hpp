@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include "model/outer_loop.hpp"
 #include "recordio/input_unit.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::driver {
 
-void run_phases(recordio::InputUnit& data, recordio::OutputUnit& report, recordio::OutputUnit& console,
-                const std::string& title);
+/// Returns how the outer loop ended; the results report is written when it converged.
+model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
+                               recordio::OutputUnit& console, const std::string& title);
+
+/// The exit status of a run that ended with `outcome`: 0 with a schedule,
+/// 2 when a QP stopped without converging, 3 at the outer iteration limit.
+int exit_status(model::OuterOutcome outcome);
 
 }  // namespace talvore::driver

@@ -22,12 +22,15 @@ void report_io_error(std::FILE* diagnostics, const recordio::IoError& e) {
 }
 
 // Flushes an output unit at the end of the run; a refused flush is error 38.
-int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status) {
+// After an orderly stop (with or without a schedule) it is the run's only
+// diagnostic; after a failure the first diagnostic stands.
+int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status, bool& diagnosed) {
   try {
     unit.flush();
   } catch (const recordio::IoError& e) {
-    if (status == 0) {
+    if (!diagnosed) {
       report_io_error(diagnostics, e);
+      diagnosed = true;
       return e.number;
     }
   }
@@ -36,9 +39,9 @@ int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status)
 
 }  // namespace
 
-void run(Units& units) {
+int run(Units& units) {
   std::optional<FileNames> names = ask_for_data_file(units.console, units.keyboard);
-  if (!names) return;
+  if (!names) return 0;
   units.data.emplace(recordio::unit::data_file, names->data);
   units.report.emplace(recordio::unit::report, names->report);
 
@@ -49,7 +52,7 @@ void run(Units& units) {
   recordio::read(*units.data, kTitleRecord, title);
   recordio::write(*units.report, kBanner, title);
 
-  run_phases(*units.data, *units.report, units.console, title);
+  return exit_status(run_phases(*units.data, *units.report, units.console, title));
 }
 
 int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics) {
@@ -57,17 +60,20 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
   Units units{console, keyboard, std::nullopt, std::nullopt};
   int status = 0;
+  bool diagnosed = false;
   try {
-    run(units);
+    status = run(units);
   } catch (const recordio::IoError& e) {
     report_io_error(diagnostics, e);
     status = e.number;
+    diagnosed = true;
   } catch (const input::DataRejected& e) {
     std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
     status = input::kRejectedStatus;
+    diagnosed = true;
   }
-  if (units.report) status = flush_at_end(*units.report, diagnostics, status);
-  return flush_at_end(console, diagnostics, status);
+  if (units.report) status = flush_at_end(*units.report, diagnostics, status, diagnosed);
+  return flush_at_end(console, diagnostics, status, diagnosed);
 }
 
 }  // namespace talvore::driver

@@ -16,9 +16,11 @@ struct Units {
   std::optional<recordio::OutputUnit> report;
 };
 
-/// Runs the dialog and the phases. Returns at every orderly stop; input and
-/// output failures and rejected data are thrown to the caller.
-void run(Units& units);
+/// Runs the dialog and the phases. Returns the exit status of every orderly
+/// stop: 0 when the user declines or the study converged, 2 when a QP stopped
+/// without converging, 3 at the outer iteration limit. Input and output
+/// failures and rejected data are thrown to the caller.
+int run(Units& units);
 
 /// The whole program with the given console streams: returns the exit status.
 /// Diagnostics go to `diagnostics`; both output units are flushed on every path.

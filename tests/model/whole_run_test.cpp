@@ -236,7 +236,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 TEST(OuterLoopExits, MaxextZeroSolvesOneQpAndShowsKextOne) {
   std::string report;
   auto run = run_caso1_with(5, "         0    0.0001       1.0", report);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 3);
   EXPECT_EQ(count(run.console, "Convergencia para o Prob. PQ Obtida em"), 1u);
   EXPECT_EQ(count(run.console, "Convergencia do laco externo"), 0u);
   EXPECT_TRUE(ends_with(report, "\r\n\r\n Numero de iteracoes externas excede limite: kext =   1\r\n\r\n\r\n"));
@@ -246,7 +246,7 @@ TEST(OuterLoopExits, QpAtItsLimitWritesTheFailureNoticeAndStops) {
   std::string report;
   // maxit = 0: one Newton step, then the limit test at k = 1
   auto run = run_caso1_with(22, "      0.95     1.E-6         0 1000000.0       0.1     1.E-9    1.E-12       1.0", report);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(ends_with(run.console,
                         "                     Numero maximo de iteracoes excedido na solucao doProb. PQ - k =   1\r\n\r\n\r\n"));
   EXPECT_NE(report.find("                    Convergencia do Prob. PQ Nao Obtida em  1 Iteracoes\r\n"), std::string::npos);

@@ -131,7 +131,8 @@ std::string end_of_file(int line) {
 
 enum class Expect {
   exact,    ///< status, diagnostics and report exactly as given
-  orderly,  ///< status 0, no diagnostics, the report starts with `report` and ends at an orderly stop
+  orderly,  ///< no diagnostics, the report starts with `report` and ends at an orderly stop whose exit
+            ///< status it has: 0 with a schedule, 2 after a QP failure, 3 at the outer iteration limit
 };
 
 struct Case {
@@ -355,7 +356,9 @@ TEST_P(DamagedStudy, EndsAsSpecifiedAndKeepsWhatWasWritten) {
 
   ASSERT_TRUE(fs::exists(dir / "tres.res"));
   const std::string report = read_file((dir / "tres.res").string());
-  EXPECT_EQ(run.status, c.status);
+  if (c.expect == Expect::exact) {
+    EXPECT_EQ(run.status, c.status);
+  }
   EXPECT_EQ(run.diagnostics, c.diagnostics);
   if (!c.console.empty()) {
     EXPECT_TRUE(run.console == c.console) << first_difference(run.console, c.console);
@@ -367,12 +370,13 @@ TEST_P(DamagedStudy, EndsAsSpecifiedAndKeepsWhatWasWritten) {
   EXPECT_TRUE(report.compare(0, c.report.size(), c.report) == 0) << first_difference(report.substr(0, c.report.size()), c.report);
   if (!c.ending.empty()) {
     EXPECT_TRUE(ends_with(report, c.ending)) << report.substr(report.size() > 300 ? report.size() - 300 : 0);
-  } else {
-    const bool limit = report.size() > 100 && report.find(kLimitEnd, report.size() - 100) != std::string::npos &&
-                       ends_with(report, "\r\n\r\n\r\n");
-    EXPECT_TRUE(ends_with(report, kConvergedEnd) || ends_with(report, kQpFailureEnd) || limit)
-        << report.substr(report.size() > 300 ? report.size() - 300 : 0);
   }
+  const bool limit = report.size() > 100 && report.find(kLimitEnd, report.size() - 100) != std::string::npos &&
+                     ends_with(report, "\r\n\r\n\r\n");
+  const bool converged = ends_with(report, kConvergedEnd);
+  const bool qp_failed = ends_with(report, kQpFailureEnd);
+  EXPECT_TRUE(converged || qp_failed || limit) << report.substr(report.size() > 300 ? report.size() - 300 : 0);
+  EXPECT_EQ(run.status, converged ? 0 : qp_failed ? 2 : 3);
   if (!c.contains.empty()) {
     EXPECT_NE(report.find(c.contains), std::string::npos) << c.contains;
   }
