@@ -5,6 +5,7 @@
 
 #include "input/data_rejected.hpp"
 #include "input/echo.hpp"
+#include "model/layout.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
 
@@ -29,9 +30,10 @@ std::span<double> first(std::vector<double>& v, int count) {
 
 // Gives every vector of the record its size for n intervals.
 void size_storage(ModelData& md, int n) {
+  const model::ModelLayout layout(n);
   const auto per_interval = static_cast<std::size_t>(n);
-  const auto per_variable = static_cast<std::size_t>(6 * n);
-  const auto per_constraint = static_cast<std::size_t>(5 * n + 1);
+  const auto per_variable = static_cast<std::size_t>(layout.variables());
+  const auto per_constraint = static_cast<std::size_t>(layout.constraints());
   md.dur.assign(per_interval, 0.0);
   md.load.assign(per_interval, 0.0);
   md.durn.assign(per_interval, 0.0);
@@ -104,8 +106,9 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
   // The parameters are data, any 32-bit integers: their sum wraps around as
   // 32-bit integers do instead of overflowing.
   md.ncrdim = static_cast<int>(static_cast<unsigned>(md.ncdim) + static_cast<unsigned>(md.nrdim));
-  md.ncons = 5 * md.nint + 1;
-  md.nvar = 6 * md.nint;
+  const model::ModelLayout layout(md.nint);
+  md.ncons = layout.constraints();
+  md.nvar = layout.variables();
   echo_sizes(report, md);
 
   // Records 5 to 9: outer loop, base power, thermal unit, hydro unit, losses.
@@ -132,7 +135,7 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
   echo_xini(report, md);
   for (int i = 1; i <= md.nvar; ++i) md.xstatus[i - 1] = 1;
 
-  read(data, kReals, first(md.xlowbd, 2 * md.nint));
+  read(data, kReals, first(md.xlowbd, layout.generation_variables()));
   echo_xlowbd(report, md);
 
   echo_yini_heading(report);

@@ -1,5 +1,6 @@
 #include <span>
 
+#include "model/layout.hpp"
 #include "model/model.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
@@ -28,7 +29,9 @@ void size_model(const ModelData& md, Model& model) {
   model.nint = md.nint;
   model.nvar = md.nvar;
   model.ncons = md.ncons;
+  const ModelLayout layout(md.nint);
   const auto n = static_cast<std::size_t>(md.nint);
+  const auto ngen = static_cast<std::size_t>(layout.generation_variables());
   const auto nvar = static_cast<std::size_t>(md.nvar);
   const auto ncons = static_cast<std::size_t>(md.ncons);
   model.amat.assign(nvar * (ncons + nvar), 0.0);
@@ -36,36 +39,36 @@ void size_model(const ModelData& md, Model& model) {
   model.rhs.assign(ncons, 0.0);
   model.cc.assign(nvar, 0.0);
   model.qq.assign(nvar, 0.0);
-  model.Zeta.assign(n * 2 * n, 0.0);
-  model.Gamma.assign(n * 2 * n, 0.0);
+  model.Zeta.assign(n * ngen, 0.0);
+  model.Gamma.assign(n * ngen, 0.0);
 }
 
-// Constraint columns 1..5n+1 of amat (rows: variables):
-//   k       power balance     pt(k) + ph(k)
-//   n+k     thermal upper     pt(k) + s1(k)
-//   2n+k    thermal lower    -pt(k) + s2(k)
-//   3n+k    hydro upper       ph(k) + s3(k)
-//   4n+k    hydro lower      -ph(k) + s4(k)
-//   5n+1    water volume     -sum durn(k) ph(k)
+// The constraint columns of amat (rows: variables), as the layout orders them:
+//   power balance     pt(k) + ph(k)
+//   thermal upper     pt(k) + s1(k)
+//   thermal lower    -pt(k) + s2(k)
+//   hydro upper       ph(k) + s3(k)
+//   hydro lower      -ph(k) + s4(k)
+//   water volume     -sum durn(k) ph(k)
 void build_constraints(const ModelData& md, Model& model) {
-  const int n = md.nint;
+  const ModelLayout v(md.nint);
   MatrixView amat = model.amat_view();
   for (int j = 1; j <= md.ncons; ++j) {
     for (int i = 1; i <= md.nvar; ++i) amat(i, j) = 0.0;
   }
-  for (int k = 1; k <= n; ++k) {
-    amat(k, k) = 1.0;
-    amat(n + k, k) = 1.0;
-    amat(k, n + k) = 1.0;
-    amat(2 * n + k, n + k) = 1.0;
-    amat(k, 2 * n + k) = -1.0;
-    amat(3 * n + k, 2 * n + k) = 1.0;
-    amat(n + k, 3 * n + k) = 1.0;
-    amat(4 * n + k, 3 * n + k) = 1.0;
-    amat(n + k, 4 * n + k) = -1.0;
-    amat(5 * n + k, 4 * n + k) = 1.0;
+  for (int k = 1; k <= md.nint; ++k) {
+    amat(v.pt(k), v.balance(k)) = 1.0;
+    amat(v.ph(k), v.balance(k)) = 1.0;
+    amat(v.pt(k), v.thermal_upper(k)) = 1.0;
+    amat(v.thermal_upper_slack(k), v.thermal_upper(k)) = 1.0;
+    amat(v.pt(k), v.thermal_lower(k)) = -1.0;
+    amat(v.thermal_lower_slack(k), v.thermal_lower(k)) = 1.0;
+    amat(v.ph(k), v.hydro_upper(k)) = 1.0;
+    amat(v.hydro_upper_slack(k), v.hydro_upper(k)) = 1.0;
+    amat(v.ph(k), v.hydro_lower(k)) = -1.0;
+    amat(v.hydro_lower_slack(k), v.hydro_lower(k)) = 1.0;
   }
-  for (int k = 1; k <= n; ++k) amat(n + k, 5 * n + 1) = -md.durn[k - 1];
+  for (int k = 1; k <= md.nint; ++k) amat(v.ph(k), v.water()) = -md.durn[k - 1];
 }
 
 void write_constraints(const Model& model, OutputUnit& report) {
@@ -83,17 +86,17 @@ void copy_constraints(Model& model) {
   }
 }
 
-// rhs = (load, ptmax, -ptmin, phmax, -phmin per interval; (durtot a0 - vtot) / (durmax a1)).
+// rhs: load, ptmax, -ptmin, phmax, -phmin per interval; (durtot a0 - vtot) / (durmax a1) for the water.
 void build_rhs(const ModelData& md, Model& model) {
-  const int n = md.nint;
-  for (int k = 1; k <= n; ++k) {
-    model.rhs[k - 1] = md.load[k - 1];
-    model.rhs[n + k - 1] = md.ptmax;
-    model.rhs[2 * n + k - 1] = -md.ptmin;
-    model.rhs[3 * n + k - 1] = md.phmax;
-    model.rhs[4 * n + k - 1] = -md.phmin;
+  const ModelLayout c(md.nint);
+  for (int k = 1; k <= md.nint; ++k) {
+    model.rhs[c.balance(k) - 1] = md.load[k - 1];
+    model.rhs[c.thermal_upper(k) - 1] = md.ptmax;
+    model.rhs[c.thermal_lower(k) - 1] = -md.ptmin;
+    model.rhs[c.hydro_upper(k) - 1] = md.phmax;
+    model.rhs[c.hydro_lower(k) - 1] = -md.phmin;
   }
-  model.rhs[5 * n] = (md.durtot * md.a0 - md.vtot) / (md.durmax * md.a1);
+  model.rhs[c.water() - 1] = (md.durtot * md.a0 - md.vtot) / (md.durmax * md.a1);
 }
 
 void write_rhs(const Model& model, OutputUnit& report) {
@@ -109,9 +112,10 @@ void build_costs(const ModelData& md, Model& model) {
     model.cc[i - 1] = 0.0;
     model.qq[i - 1] = 0.0;
   }
+  const ModelLayout v(md.nint);
   for (int k = 1; k <= md.nint; ++k) {
-    model.cc[k - 1] = md.c1 * md.pbase * md.dur[k - 1];
-    model.qq[k - 1] = md.dur[k - 1] * (md.pbase * md.pbase) * md.qqq;
+    model.cc[v.pt(k) - 1] = md.c1 * md.pbase * md.dur[k - 1];
+    model.qq[v.pt(k) - 1] = md.dur[k - 1] * (md.pbase * md.pbase) * md.qqq;
   }
   model.c00 = md.durtot * md.c0;
 }
@@ -129,29 +133,30 @@ void write_costs(const Model& model, OutputUnit& report) {
   write(report, kCosts, std::span<const double>(model.qq.data(), nvar));
 }
 
-// Zeta(k, k) = zeta_t, Zeta(k, n+k) = zeta_h, Gamma(k, k) = gamma_t,
-// Gamma(k, n+k) = gamma_h; every other entry zero.
+// Zeta(k, pt(k)) = zeta_t, Zeta(k, ph(k)) = zeta_h, Gamma(k, pt(k)) = gamma_t,
+// Gamma(k, ph(k)) = gamma_h; every other entry zero. Columns: the generation variables.
 void build_losses(const ModelData& md, Model& model) {
-  const int n = md.nint;
+  const ModelLayout v(md.nint);
   MatrixView zeta = model.zeta_view();
   MatrixView gamma = model.gamma_view();
-  for (int k = 1; k <= n; ++k) {
-    for (int i = 1; i <= 2 * n; ++i) {
+  for (int k = 1; k <= md.nint; ++k) {
+    for (int i = 1; i <= v.generation_variables(); ++i) {
       zeta(k, i) = 0.0;
       gamma(k, i) = 0.0;
     }
-    zeta(k, k) = md.zeta_t;
-    zeta(k, n + k) = md.zeta_h;
-    gamma(k, k) = md.gamma_t;
-    gamma(k, n + k) = md.gamma_h;
+    zeta(k, v.pt(k)) = md.zeta_t;
+    zeta(k, v.ph(k)) = md.zeta_h;
+    gamma(k, v.pt(k)) = md.gamma_t;
+    gamma(k, v.ph(k)) = md.gamma_h;
   }
 }
 
-// Row k, columns 1..2n, each row starting on a new line.
+// Row k, one column per generation variable, each row starting on a new line.
 void write_rows(OutputUnit& report, ConstMatrixView m, int n) {
+  const ModelLayout v(n);
   for (int k = 1; k <= n; ++k) {
     WriteStatement statement(report, vector_layout());
-    for (int i = 1; i <= 2 * n; ++i) statement << m(k, i);
+    for (int i = 1; i <= v.generation_variables(); ++i) statement << m(k, i);
     statement.end();
   }
 }

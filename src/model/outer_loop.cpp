@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "model/layout.hpp"
 #include "qp/pqpipd.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
@@ -29,10 +30,11 @@ struct QpArrays {
 // Lower bounds of the slack steps: a step may not take its slack below zero.
 void set_slack_bounds(input::ModelData& md, recordio::OutputUnit& report) {
   static const Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
-  const int n = md.nint;
-  for (int i = 2 * n + 1; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
+  const ModelLayout v(md.nint);
+  const int first_slack = v.generation_variables() + 1;
+  for (int i = first_slack; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
   write(report, kHeading);
-  write(report, kVector, Vector(md.xlowbd).subspan(2 * n, 4 * n));
+  write(report, kVector, Vector(md.xlowbd).subspan(first_slack - 1, v.slack_variables()));
 }
 
 // c = cc + qq·xext; q = qq plus the loss curvature weighted by the power-balance duals.
@@ -42,9 +44,11 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
     qp.q[i - 1] = model.qq[i - 1];
     qp.c[i - 1] = model.cc[i - 1] + model.qq[i - 1] * md.xext[i - 1];
   }
+  // y(j), j = 1..n, are the duals of the power balances; Gamma's columns are the generation variables.
+  const ModelLayout v(md.nint);
   ConstMatrixView Gamma = model.gamma_view();
-  for (int i = 1; i <= 2 * md.nint; ++i)
-    for (int j = 1; j <= md.nint; ++j) qp.q[i - 1] += y[j - 1] * Gamma(j, i);
+  for (int i = 1; i <= v.generation_variables(); ++i)
+    for (int j = 1; j <= md.nint; ++j) qp.q[i - 1] += y[v.balance(j) - 1] * Gamma(j, i);
   recordio::write_free(report, " vetor c");
   write(report, kVector, Vector(qp.c));
   recordio::write_free(report, " vetor q");
@@ -54,11 +58,12 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
 // perdas(j) = zeta_0 + Σ_i (Zeta(j,i) + ½·Gamma(j,i)·xext(i))·xext(i), over the generation variables.
 void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
                     recordio::OutputUnit& report) {
+  const ModelLayout v(md.nint);
   ConstMatrixView Zeta = model.zeta_view();
   ConstMatrixView Gamma = model.gamma_view();
   for (int j = 1; j <= md.nint; ++j) {
     double loss = md.zeta_0;
-    for (int i = 1; i <= 2 * md.nint; ++i)
+    for (int i = 1; i <= v.generation_variables(); ++i)
       loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
     perdas[j - 1] = loss;
   }
@@ -70,11 +75,11 @@ void compute_losses(const input::ModelData& md, const Model& model, std::vector<
 // of every constraint at xext (matrix as first built), plus the losses in the balances.
 void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,
                            QpArrays& qp) {
-  const int n = md.nint;
+  const ModelLayout v(md.nint);
   MatrixView amat = model.amat_view();
-  for (int j = 1; j <= n; ++j) {
-    amat(j, j) = (1 - md.zeta_t) - md.gamma_t * md.xext[j - 1];
-    amat(n + j, j) = (1 - md.zeta_h) - md.gamma_h * md.xext[n + j - 1];
+  for (int j = 1; j <= md.nint; ++j) {
+    amat(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];
+    amat(v.ph(j), v.balance(j)) = (1 - md.zeta_h) - md.gamma_h * md.xext[v.ph(j) - 1];
   }
   ConstMatrixView amat0 = model.amat0_view();
   for (int i = 1; i <= md.ncons; ++i) {
@@ -82,7 +87,7 @@ void linearise_constraints(const input::ModelData& md, Model& model, const std::
     for (int l = 1; l <= md.nvar; ++l) residual -= amat0(l, i) * md.xext[l - 1];
     qp.b[i - 1] = residual;
   }
-  for (int j = 1; j <= n; ++j) qp.b[j - 1] += perdas[j - 1];
+  for (int j = 1; j <= md.nint; ++j) qp.b[v.balance(j) - 1] += perdas[j - 1];
 }
 
 // Components at or below epslnp in magnitude count as zero.
@@ -138,6 +143,13 @@ double largest_magnitude(const std::vector<double>& x) {
   return largest;
 }
 
+// The iteration's record, and the QP vectors the report showed last.
+void keep_last_qp(const QpArrays& qp, const OuterIteration& record, OuterState& state) {
+  state.history.push_back(record);
+  state.x = qp.x;
+  state.z = qp.z;
+}
+
 }  // namespace
 
 OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, recordio::OutputUnit& report,
@@ -155,6 +167,7 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
   const int ncons = md.ncons;
   QpArrays qp(nvar, ncons);
   state.kext = 0;
+  state.history.clear();
   state.y.assign(static_cast<std::size_t>(ncons), 0.0);
   state.perdas.assign(static_cast<std::size_t>(md.nint), 0.0);
   const qp::QpSettings settings{md.rho, md.epsln, md.maxit, md.sigma, md.epslngiv, md.iprint};
@@ -179,8 +192,12 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
     iterate.mu = md.mu0;
     qp::PQPIPD(problem, iterate, settings, qp.work, report, console);
 
+    OuterIteration record{state.kext, iterate.k,        iterate.iconv != 0,
+                          iterate.tnorm, iterate.unorm, iterate.vnorm,
+                          std::numeric_limits<double>::quiet_NaN()};
     if (iterate.iconv == 0) {
       write_qp_failure(iterate, qp, state.y, report, console);
+      keep_last_qp(qp, record, state);
       return OuterOutcome::qp_failed;
     }
     write(report, kQpConverged, iterate.k);
@@ -193,6 +210,8 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
 
     const double xnorm = largest_magnitude(qp.x);
     write(report, kStepNorm, xnorm);
+    record.xnorm = xnorm;
+    keep_last_qp(qp, record, state);
     if (xnorm <= md.epsext) {  // a NaN fails the test
       write(report, kOuterConverged, state.kext);
       write(console, kOuterConverged, state.kext);

@@ -18,11 +18,25 @@ enum class OuterOutcome {
   limit_exceeded,  ///< kext exceeded maxext; its notice is written
 };
 
+/// One outer iteration as it ended: what a run record shows of it.
+struct OuterIteration {
+  int kext = 0;          ///< the outer iteration, from 1
+  int k = 0;             ///< Newton steps of its QP
+  bool qp_converged = false;
+  double tnorm = 0.0;    ///< the QP's feasibility norms at its last evaluation
+  double unorm = 0.0;
+  double vnorm = 0.0;
+  double xnorm = 0.0;    ///< largest |step component| after the cleanup; NaN when the QP failed
+};
+
 /// What the loop leaves behind for the results report.
 struct OuterState {
   int kext = 0;                ///< outer iteration counter: the converging iteration at the end
   std::vector<double> y;       ///< duals of the last QP after the small-value cleanup (ncons)
   std::vector<double> perdas;  ///< losses of every interval at xext, per unit (nint)
+  std::vector<double> x;       ///< the last QP's primal solution (the step), as the report shows it (nvar)
+  std::vector<double> z;       ///< the last QP's dual slacks, as the report shows them (nvar)
+  std::vector<OuterIteration> history;  ///< every outer iteration, in order
 };
 
 /// Runs the outer loop on md.xext (the outer iterate, changed in place) and

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "model/layout.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -57,22 +58,24 @@ void write_schedule(const input::ModelData& md, const Model& model, const OuterS
   static const Layout kCost{"(25X,'Custo total da geracao termica = ',G12.4,' $',/,/)"};
   static const Layout kWaterValue{"(25X,'Valor marginal da agua = ',G12.4,' $/Hm3',/,/)"};
 
-  const int n = md.nint;
+  const ModelLayout v(md.nint);
   const double pbase = md.pbase;
-  const std::vector<double>& x = md.xext;
+  auto pt = [&](int j) { return md.xext[v.pt(j) - 1]; };
+  auto ph = [&](int j) { return md.xext[v.ph(j) - 1]; };
 
   // thermal cost: c00 + Σ_j (cc(j)·pt(j) + ½·qq(j)·pt(j)²), per unit
   double cost = model.c00;
-  for (int j = 1; j <= n; ++j) cost += model.cc[j - 1] * x[j - 1] + 0.5 * model.qq[j - 1] * x[j - 1] * x[j - 1];
-  const double water_value = state.y[md.ncons - 1] / (md.durmax * md.a1);
+  for (int j = 1; j <= md.nint; ++j)
+    cost += model.cc[v.pt(j) - 1] * pt(j) + 0.5 * model.qq[v.pt(j) - 1] * pt(j) * pt(j);
+  const double water_value = state.y[v.water() - 1] / (md.durmax * md.a1);
 
   write(report, kHead);
   double volume = 0.0;
-  for (int j = 1; j <= n; ++j) {
-    const double turbined = (md.a0 + md.a1 * x[n + j - 1]) * md.dur[j - 1];
+  for (int j = 1; j <= md.nint; ++j) {
+    const double turbined = (md.a0 + md.a1 * ph(j)) * md.dur[j - 1];
     volume += turbined;
-    write(report, kRow, j, md.dur[j - 1], pbase * md.load[j - 1], pbase * x[j - 1], pbase * x[n + j - 1],
-          pbase * state.perdas[j - 1], turbined, state.y[j - 1] / pbase);
+    write(report, kRow, j, md.dur[j - 1], pbase * md.load[j - 1], pbase * pt(j), pbase * ph(j),
+          pbase * state.perdas[j - 1], turbined, state.y[v.balance(j) - 1] / pbase);
   }
   write(report, kClose);
   write(report, kVolume, volume);
