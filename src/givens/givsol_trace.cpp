@@ -14,9 +14,12 @@ using recordio::WriteStatement;
 
 // Layouts are parsed once, when the program starts.
 const Layout kHeader{"(/,/,' Number of measurements  = ',I3,/,' Number of states =',I3,/,' Row parameter for dimensioning H = ',I3,/,' Dimensioning parameter for U =',I3,/,/)"};
+// 1000 measurements or more (from 167 intervals): the count takes the blank before its field.
+const Layout kWideHeader{"(/,/,' Number of measurements  =',I4,/,' Number of states =',I3,/,' Row parameter for dimensioning H = ',I3,/,' Dimensioning parameter for U =',I3,/,/)"};
 const Layout kVector{"(5D16.4)"};
 const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
 const Layout kRotationTitle{"(1X,'Rotation of row ',I3,/,1X,20('='),/,/)"};
+const Layout kWideRotationTitle{"(1X,'Rotation of row',I4,/,1X,20('='),/,/)"};  // row 1000 on
 const Layout kFactorTitle{"(1X,'Matriz U after rotations',/)"};
 const Layout kFactorRow{"(11D12.4)"};
 const Layout kCumulative{"(/,/,' Cumulative Sum of Squared Residuals = ',D11.4,/)"};
@@ -36,7 +39,7 @@ void write_row(recordio::OutputUnit& report, const Layout& layout, MatrixView a,
 
 void entry(recordio::OutputUnit& report, int iprint, const GivensProblem& p, double epslgiv) {
   if (iprint < trace::kDetail) return;
-  recordio::write(report, kHeader, p.n, p.m, p.ld, p.ldU);
+  recordio::write(report, p.n <= 999 ? kHeader : kWideHeader, p.n, p.m, p.ld, p.ldU);
   if (iprint != trace::kFull) return;
   recordio::write_free(report, "Observation Matrix");
   for (int i = 1; i <= p.n; ++i) write_row(report, kVector, p.H, i, p.m);
@@ -48,7 +51,7 @@ void entry(recordio::OutputUnit& report, int iprint, const GivensProblem& p, dou
 
 void rotation(recordio::OutputUnit& report, int iprint, int j, MatrixView ut1, int mn, double wssr) {
   if (iprint < trace::kFull) return;
-  recordio::write(report, kRotationTitle, j);
+  recordio::write(report, j <= 999 ? kRotationTitle : kWideRotationTitle, j);
   recordio::write(report, kFactorTitle);
   for (int k = 1; k <= mn; ++k) write_row(report, kFactorRow, ut1, k, mn);
   recordio::write(report, kCumulative, wssr);

@@ -32,13 +32,29 @@ void echo_intervals(OutputUnit& report, const ModelData& md) {
   // without a value, so the closing line ends are not written.
   static const Layout kDurations{"(/,' Numero de intervalos de tempo = ',I3,/,/,' Duracao dos intervalos: ',7G10.2,/,/)"};
   static const Layout kLoads{"(/,/,' Carga em cada intervalo:',/,/,5D16.4)"};
-  write(report, kDurations, md.nint, first(md.dur, md.nint));
+  // Beyond 7 intervals: the first line of 7 durations, further lines of 7
+  // aligned under them, then the two empty lines that close the 7-duration
+  // statement.
+  static const Layout kFirstDurations{"(/,' Numero de intervalos de tempo = ',I3,/,/,' Duracao dos intervalos: ',7G10.2)"};
+  static const Layout kMoreDurations{"(25X,7G10.2)"};
+  static const Layout kClose{"(/)"};
+  constexpr int kPerLine = 7;
+  if (md.nint <= kPerLine) {
+    write(report, kDurations, md.nint, first(md.dur, md.nint));
+  } else {
+    write(report, kFirstDurations, md.nint, first(md.dur, kPerLine));
+    write(report, kMoreDurations, std::span<const double>(md.dur).subspan(kPerLine));
+    write(report, kClose);
+  }
   write(report, kLoads, first(md.load, md.nint));
 }
 
 void echo_sizes(OutputUnit& report, const ModelData& md) {
   static const Layout kSizes{"(/,/,' Numero de restricoes  = ',I3,/,' Numero de variaveis primais = ',I3,/,' Parametro de dimens. p/. colunas da matriz de restricoes = ',I3,/,' Parametro de dimens. p/. linhas da matriz de restricoes =',I3,/,/)"};
-  write(report, kSizes, md.ncons, md.nvar, md.ncdim, md.nrdim);
+  // From 167 intervals on there are 1000 variables or more: their count
+  // takes the blank before its field.
+  static const Layout kWideSizes{"(/,/,' Numero de restricoes  = ',I3,/,' Numero de variaveis primais =',I4,/,' Parametro de dimens. p/. colunas da matriz de restricoes = ',I3,/,' Parametro de dimens. p/. linhas da matriz de restricoes =',I3,/,/)"};
+  write(report, md.nvar <= 999 ? kSizes : kWideSizes, md.ncons, md.nvar, md.ncdim, md.nrdim);
 }
 
 void echo_outer_loop(OutputUnit& report, const ModelData& md) {

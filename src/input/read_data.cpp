@@ -1,5 +1,6 @@
 #include "input/read_data.hpp"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -45,9 +46,12 @@ void size_storage(ModelData& md, int n) {
   md.zini.assign(per_variable, 0.0);
 }
 
-// Record 2: the number of intervals, then that many durations.
+// Record 2: the number of intervals and the first seven durations on its
+// first line; beyond seven intervals the other durations follow on the next
+// lines, eight to a line, as the vector records do.
 void read_intervals(InputUnit& data, ModelData& md) {
   static const Layout kIntervals{"(I10,7D10.0)"};
+  static const Layout kMoreDurations{"(8D10.0)"};
   ReadStatement statement(data, kIntervals);
   statement >> md.nint;
   if (md.nint < 1 || md.nint > kMaxIntervals) {
@@ -55,8 +59,13 @@ void read_intervals(InputUnit& data, ModelData& md) {
                      std::to_string(kMaxIntervals));
   }
   size_storage(md, md.nint);
-  statement >> first(md.dur, md.nint);
+  const int on_first_line = std::min(md.nint, kDurationsOnFirstLine);
+  statement >> first(md.dur, on_first_line);
   statement.end();
+  if (md.nint > on_first_line) {
+    read(data, kMoreDurations,
+         std::span<double>(md.dur.data() + on_first_line, static_cast<std::size_t>(md.nint - on_first_line)));
+  }
 }
 
 // durmax = max(0.001, dur(1..n)), durtot = sum of dur(1..n), durn(k) = dur(k) / durmax.

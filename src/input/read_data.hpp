@@ -8,15 +8,17 @@
 
 namespace talvore::input {
 
-/// Largest number of intervals: the count of durations that record 2 holds.
-constexpr int kMaxIntervals = 7;
+/// Largest number of intervals: a week of hours.
+constexpr int kMaxIntervals = 168;
+/// Durations on record 2's first line; more intervals continue on the next lines.
+constexpr int kDurationsOnFirstLine = 7;
 /// Floor of durmax, hours.
 constexpr double kMinDurmax = 0.001;
 
 /// Reads records 2 to 16 of `data` into `md` and echoes them to `report`.
 /// The title (record 1) has been read by the caller. Sizes md's vectors from
 /// the number of intervals; converts loads, limits and loss data to per unit.
-/// Throws DataRejected for a number of intervals outside 1 to 7 (right after
+/// Throws DataRejected for a number of intervals outside 1 to 168 (right after
 /// it is read) and for a zero base power or discharge slope (after record 9
 /// is echoed); the record reader's IoError passes through.
 void read_data(recordio::InputUnit& data, recordio::OutputUnit& report, ModelData& md);

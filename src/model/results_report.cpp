@@ -53,6 +53,8 @@ void write_schedule(const input::ModelData& md, const Model& model, const OuterS
   static const Layout kHead{
       "(/,/,2X,82('='),/,22X,'Resultados da Programacao Hidrotermica',/,2X,82('='),/,/,5X,'Interv.  Duracao  Carga  Ger. Term. Ger. Hidr.   Perdas','    Vol.Turb. Lambda',/,16X,'(hs.)',3X,'(MW)',5X,'(MW)',7X,'(MW)',7X,'(MW)',4X,'  (Hm3/h)',2X,'($/MW)',/)"};
   static const Layout kRow{"(7X,I2,4X,G10.4,G9.4,G10.4,1X,G10.4,1X,G10.4,G9.4,1X,G10.4)"};
+  // Interval 100 on: the number takes the blank before its field.
+  static const Layout kWideRow{"(6X,I3,4X,G10.4,G9.4,G10.4,1X,G10.4,1X,G10.4,G9.4,1X,G10.4)"};
   static const Layout kClose{"(/,2X,82('='),/,/)"};
   static const Layout kVolume{"(25X,'Volume total turbinado = ',G12.4,' Hm3',/,/)"};
   static const Layout kCost{"(25X,'Custo total da geracao termica = ',G12.4,' $',/,/)"};
@@ -74,7 +76,7 @@ void write_schedule(const input::ModelData& md, const Model& model, const OuterS
   for (int j = 1; j <= md.nint; ++j) {
     const double turbined = (md.a0 + md.a1 * ph(j)) * md.dur[j - 1];
     volume += turbined;
-    write(report, kRow, j, md.dur[j - 1], pbase * md.load[j - 1], pbase * pt(j), pbase * ph(j),
+    write(report, j <= 99 ? kRow : kWideRow, j, md.dur[j - 1], pbase * md.load[j - 1], pbase * pt(j), pbase * ph(j),
           pbase * state.perdas[j - 1], turbined, state.y[v.balance(j) - 1] / pbase);
   }
   write(report, kClose);

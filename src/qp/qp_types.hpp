@@ -14,12 +14,6 @@
 
 namespace talvore::qp {
 
-/// Largest study the solver's storage is planned for: 6 variables and 5
-/// constraints per interval, plus the water-volume target.
-constexpr int kMaxIntervals = 7;
-constexpr int kMaxVar = 6 * kMaxIntervals;       ///< 42 variables
-constexpr int kMaxCons = 5 * kMaxIntervals + 1;  ///< 36 constraints
-
 /// Start of the running maxima Alphap and Alphad (reciprocals of the steps to
 /// the boundary). A found ratio is positive, so a side whose direction has no
 /// negative entry keeps this value, and the trace shows it.

@@ -247,10 +247,10 @@ TEST_P(Rejected, EndsWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Rejected,
     ::testing::Values(
-        RejectCase{"NoInterval", 2, {"0", "8.0"}, "number of time intervals 0 is outside 1 to 7, unit 3, file teste.dad", ""},
-        RejectCase{"Negative", 2, {"-2", "8.0"}, "number of time intervals -2 is outside 1 to 7, unit 3, file teste.dad", ""},
-        RejectCase{"Eight", 2, {"8", "8.0", "8.0", "8.0", "8.0", "8.0", "8.0", "8.0"},
-                   "number of time intervals 8 is outside 1 to 7, unit 3, file teste.dad", ""},
+        RejectCase{"NoInterval", 2, {"0", "8.0"}, "number of time intervals 0 is outside 1 to 168, unit 3, file teste.dad", ""},
+        RejectCase{"Negative", 2, {"-2", "8.0"}, "number of time intervals -2 is outside 1 to 168, unit 3, file teste.dad", ""},
+        RejectCase{"OneMoreThanAWeekOfHours", 2, {"169", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0"},
+                   "number of time intervals 169 is outside 1 to 168, unit 3, file teste.dad", ""},
         // A blank base power reads as zero; its echo is already written.
         RejectCase{"ZeroBasePower", 6, {""}, "base power is zero, unit 3, file teste.dad",
                    " gamma_t = 0.1000D-03  gamma_h = 0.2000D-03\r\n\r\n"},

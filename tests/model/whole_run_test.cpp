@@ -273,9 +273,9 @@ TEST(BadData, ConversionErrorNamesThePlaceAndKeepsTheEcho) {
 
 TEST(BadData, RejectedIntervalCountEndsWithStatusOne) {
   std::string report;
-  auto run = run_caso1_with(2, "         8       8.0       8.0       8.0", report);
+  auto run = run_caso1_with(2, "       169       8.0       8.0       8.0", report);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.diagnostics, "talvore: error: number of time intervals 8 is outside 1 to 7, unit 3, file caso1.dad\n");
+  EXPECT_EQ(run.diagnostics, "talvore: error: number of time intervals 169 is outside 1 to 168, unit 3, file caso1.dad\n");
 }
 
 }  // namespace

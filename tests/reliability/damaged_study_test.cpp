@@ -261,7 +261,7 @@ std::vector<Case> cases() {
   std::string blank_lines;
   for (int k = 0; k < 40; ++k) blank_lines += "\r\n";
   Case blanks = stops_at("OnlyBlankLines", blank_lines, 2,
-                         "talvore: error: number of time intervals 0 is outside 1 to 7, unit 3, file tres.dad\n", 1);
+                         "talvore: error: number of time intervals 0 is outside 1 to 168, unit 3, file tres.dad\n", 1);
   blanks.report = with_title(blanks.report, "");
   all.push_back(blanks);
   // CR-only line ends: the whole file is one record, the title its first 80
