@@ -1,0 +1,62 @@
+#include "studywriter/fields.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "studywriter/description.hpp"
+
+namespace talvore::studywriter {
+namespace {
+
+// A decimal point for the reader: "12" becomes "12.0", "1e-12" becomes "1.E-12".
+std::string with_point(std::string text) {
+  const auto e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  std::string exponent;
+  if (e != std::string::npos) exponent.append(1, 'E').append(text, e + 1);
+  if (mantissa.find('.') == std::string::npos) mantissa += exponent.empty() ? ".0" : ".";
+  return mantissa + exponent;
+}
+
+std::string shortest(double v, std::chars_format format) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, format);
+  if (ec != std::errc()) return std::string(65, '*');
+  return with_point(std::string(buffer, end));
+}
+
+}  // namespace
+
+std::string exact_real(double v, const std::string& what) {
+  if (!std::isfinite(v)) throw StudyRefused(what + " is not a finite number");
+  if (v == 0.0) return "0.0";  // also -0.0: the reader gives +0 for both
+  std::string fixed = shortest(v, std::chars_format::fixed);
+  if (static_cast<int>(fixed.size()) <= kFieldWidth) return fixed;
+  std::string scientific = shortest(v, std::chars_format::scientific);
+  if (static_cast<int>(scientific.size()) <= kFieldWidth) return scientific;
+  throw StudyRefused(what + " = " + shortest(v, std::chars_format::general) +
+                     " cannot be written exactly in a 10-column field; round it");
+}
+
+std::string rounded_real(double v, const std::string& what) {
+  if (!std::isfinite(v)) throw StudyRefused(what + " is not a finite number");
+  for (int decimals = 6; decimals >= 1; --decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    std::string text = buffer;
+    // Trailing zeros say nothing; keep one digit after the point.
+    while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    if (text == "-0.0") text = "0.0";
+    if (static_cast<int>(text.size()) <= kFieldWidth) return text;
+  }
+  throw StudyRefused(what + " = " + std::to_string(v) + " does not fit a 10-column field");
+}
+
+std::string field(const std::string& text) {
+  return text.size() >= static_cast<std::size_t>(kFieldWidth) ? text
+                                                               : std::string(kFieldWidth - text.size(), ' ') + text;
+}
+
+}  // namespace talvore::studywriter

@@ -1,0 +1,27 @@
+#pragma once
+// From a description file to a data file: read, check, apply the recipe,
+// write the sixteen records, never over an existing file unless asked.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "studywriter/description.hpp"
+
+namespace talvore::studywriter {
+
+struct WrittenStudy {
+  int intervals = 0;
+  std::vector<std::string> warnings;  ///< things the engineer should look at; the file is written all the same
+};
+
+/// The data file's text for a description's text (`where` names it and
+/// holds an intervals CSV file), with the number of intervals and warnings.
+WrittenStudy study_text(const std::string& description, const std::filesystem::path& where, std::string& text);
+
+/// Writes the data file for the description at `description` to `output`.
+/// Refuses (StudyRefused) when `output` exists and `force` is false, before
+/// anything is written; the whole text is made before the file is opened.
+WrittenStudy write_study(const std::filesystem::path& description, const std::filesystem::path& output, bool force);
+
+}  // namespace talvore::studywriter
