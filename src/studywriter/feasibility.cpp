@@ -99,11 +99,14 @@ WaterRange water_range(const StudyDescription& s) {
 }
 
 void check_water_target(const StudyDescription& s, const WaterRange& range) {
-  if (s.vtot < range.at_phmin || s.vtot > range.at_phmax) {
+  // The ends as an engineer reads them back from a message (63.6 for
+  // 27.6 + 36 = 63.600000000000001) are inside.
+  const double slack = 1e-9 * std::max({std::fabs(range.at_phmin), std::fabs(range.at_phmax), 1.0});
+  if (s.vtot < range.at_phmin - slack || s.vtot > range.at_phmax + slack) {
     refuse("vtot = " + number(s.vtot) + " Hm3 is outside what the hydro limits allow over the horizon: " +
            number(range.at_phmin) + " to " + number(range.at_phmax) + " Hm3 (sum of dur (a0 + a1 phmin) to sum of dur (a0 + a1 phmax))");
   }
-  if (s.vtot < range.low || s.vtot > range.high) {
+  if (s.vtot < range.low - slack || s.vtot > range.high + slack) {
     refuse("vtot = " + number(s.vtot) + " Hm3 cannot be turbined while the loads are served within the limits: " +
            "reachable " + number(range.low) + " to " + number(range.high) + " Hm3");
   }

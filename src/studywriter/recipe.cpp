@@ -56,7 +56,10 @@ DataFileValues apply_recipe(const StudyDescription& study) {
   f.ncdim = given_or(g.ncdim, 40);
   f.nrdim = given_or(g.nrdim, 30);
   f.maxext = given_or(g.maxext, 20);
-  f.epsext = given_or(g.epsext, 0.0001);
+  // The last step is not added to the schedule: the schedule is off by up to
+  // epsext per unit. 1e-6 (0.1 kW at 100 MW) keeps that far below the printed
+  // digits, and above the noise of the QP solutions (steps of 1e-9 to 1e-8).
+  f.epsext = given_or(g.epsext, 0.000001);
   f.rhoext = given_or(g.rhoext, 1.0);
   f.rho = given_or(g.rho, 0.95);
   f.epsln = given_or(g.epsln, 1e-6);
