@@ -234,5 +234,58 @@ TEST(Givsol, RotationBlockOfARowThatRotatesNothing) {
   EXPECT_EQ(st.d[0], 0.0);
 }
 
+// --- Counts of a thousand and more in the trace --------------------------------
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct HeaderCase {
+  int n;
+  const char* line;
+};
+
+class GivsolHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+// (/,/,' Number of measurements  = ',I3,...): from 1000 measurements (167
+// intervals give 1002) the count takes the blank before its field.
+TEST_P(GivsolHeader, MeasurementsWidenAtOneThousand) {
+  Storage st(GetParam().n, 1);
+  for (int j = 1; j <= st.n; ++j) {
+    st.Hv()(j, 1) = 1.0;
+    st.w[static_cast<std::size_t>(j - 1)] = j == st.n ? 1.0 : 1e-20;  // one rotation is enough here
+  }
+  CapturedUnit report;
+  st.solve(1e-12, 2, report.unit());
+  EXPECT_EQ(report.bytes(), std::string("\r\n\r\n") + GetParam().line +
+                                "\r\n Number of states =  1\r\n Row parameter for dimensioning H =  40\r\n"
+                                " Dimensioning parameter for U = 30\r\n\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GivsolHeader,
+                         ::testing::Values(HeaderCase{999, " Number of measurements  = 999"},
+                                           HeaderCase{1000, " Number of measurements  =1000"}));
+
+// (1X,'Rotation of row ',I3,...): row 1000 takes the blank before its field.
+// Only measurements 999 and 1000 carry a weight above epslgiv, so only they
+// are rotated and traced (each with the whole 1001 x 1001 factor).
+TEST(GivsolTrace, RotationOfRowOneThousand) {
+  Storage st(1000, 1);
+  for (int j = 1; j <= st.n; ++j) {
+    st.Hv()(j, 1) = 1.0;
+    st.w[static_cast<std::size_t>(j - 1)] = j >= 999 ? 1.0 : 1e-20;
+  }
+  CapturedUnit report;
+  st.solve(1e-12, 3, report.unit());
+  const std::string bytes = report.bytes();
+  EXPECT_EQ(occurrences(bytes, "Rotation of row"), 2u);
+  const std::string rule = " " + std::string(20, '=') + "\r\n\r\n\r\n Matriz U after rotations\r\n\r\n";
+  EXPECT_NE(bytes.find("\r\n Rotation of row 999\r\n" + rule), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n Rotation of row1000\r\n" + rule), std::string::npos);
+  EXPECT_EQ(bytes.find("*"), bytes.find("*****  Unit Upper Triangular Matrix"));  // no field of asterisks before
+}
+
 }  // namespace
 }  // namespace talvore::givens

@@ -86,17 +86,27 @@ std::string DadFile::text() const {
   return text;
 }
 
+std::vector<std::string> interval_lines(const std::vector<std::string>& durations) {
+  constexpr std::size_t kOnFirstLine = 7;
+  std::vector<std::string> first{std::to_string(durations.size())};
+  std::vector<std::string> rest;
+  for (std::size_t k = 0; k < durations.size(); ++k) (k < kOnFirstLine ? first : rest).push_back(durations[k]);
+  std::vector<std::string> lines = field_lines(first);
+  for (const std::string& line : field_lines(rest)) lines.push_back(line);
+  return lines;
+}
+
 DadFile make_study(int n) {
   DadFile dad;
   dad.lines[1] = {"Estudo de teste"};
-  std::vector<std::string> r2{std::to_string(n)};
+  std::vector<std::string> durations;
   std::vector<std::string> r3;
   for (int k = 1; k <= n; ++k) {
-    r2.push_back("8.0");
+    durations.push_back("8.0");
     r3.push_back(fixed(190.0 + 10.0 * k, 1));
   }
-  dad.set(2, r2);
-  dad.set(3, r3);
+  dad.lines[2] = interval_lines(durations);
+  dad.lines[3] = field_lines(r3);
   dad.set(4, {"40", "30"});
   dad.set(5, {"20", "0.0001", "1.0"});
   dad.set(6, {"100.0"});

@@ -45,6 +45,10 @@ struct DadFile {
 /// The fields right-justified in 10 columns, eight to a line.
 std::vector<std::string> field_lines(const std::vector<std::string>& fields);
 
+/// Record 2 for these durations: nint and the first 7 on one line, the
+/// others eight to a line.
+std::vector<std::string> interval_lines(const std::vector<std::string>& durations);
+
 /// A study with n intervals of 8 h (durations, loads and unit data like
 /// caso1) whose starting vectors hold distinct values, so that a value read
 /// into the wrong place shows:

@@ -31,9 +31,21 @@ class RecordSpans : public ::testing::TestWithParam<SpanCase> {};
 //   n = 1: 1 + 8 + 1 + 1 + 1 + 1 + 1 + 2 = 16
 //   n = 5: 1 + 8 + 4 + 4 + 2 + 4 + 4 + 2 = 29
 //   n = 7: 1 + 8 + 6 + 6 + 2 + 5 + 6 + 2 = 36
+// From 8 intervals record 2 takes 1 + ceil((n - 7) / 8) lines and record 3
+// ceil(n / 8); records 4 to 9 stay 6 lines:
+//   n = 8:   1 + (2 + 1 + 6) + 6 + 6 + 2 + 6 + 6 + 2 = 38
+//   n = 15:  1 + (2 + 2 + 6) + 12 + 12 + 4 + 10 + 12 + 2 = 63
+//   n = 16:  1 + (3 + 2 + 6) + 12 + 12 + 4 + 11 + 12 + 2 = 65
+//   n = 24:  1 + (4 + 3 + 6) + 18 + 18 + 6 + 16 + 18 + 2 = 92
+//   n = 168: 1 + (22 + 21 + 6) + 126 + 126 + 42 + 106 + 126 + 2 = 578
 TEST_P(RecordSpans, EveryValueLandsInItsPlace) {
   const int n = GetParam().n;
   DadFile dad = make_study(n);
+  // Distinct durations, so that one read from the wrong line or field shows:
+  // dur(k) = k + 0.5 (whole hours plus a half; under D10.0 the point keeps it).
+  std::vector<std::string> durations;
+  for (int k = 1; k <= n; ++k) durations.push_back(std::to_string(k) + ".5");
+  dad.lines[2] = interval_lines(durations);
   dad.lines[16].push_back("         9  (a line after the last record is never read)");
   const PhaseResult r = run_text(dad.text(), false);
   ASSERT_FALSE(r.io_error) << r.io_error->message();
@@ -56,11 +68,16 @@ TEST_P(RecordSpans, EveryValueLandsInItsPlace) {
   for (int i = 2 * n + 1; i <= 6 * n; ++i) EXPECT_EQ(r.md.xlowbd[i - 1], 0.0) << i;
   for (int i = 1; i <= 5 * n + 1; ++i) EXPECT_DOUBLE_EQ(r.md.yini[i - 1], i / 1000.0) << "yini " << i;
   for (int k = 1; k <= n; ++k) EXPECT_DOUBLE_EQ(r.md.load[k - 1], (190.0 + 10.0 * k) / 100.0) << k;
+  ASSERT_EQ(r.md.dur.size(), static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) EXPECT_EQ(r.md.dur[k - 1], k + 0.5) << "dur " << k;
+  EXPECT_EQ(r.md.durmax, n + 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, RecordSpans,
                          ::testing::Values(SpanCase{"n1", 1, 16}, SpanCase{"n5", 5, 29},
-                                           SpanCase{"n7", 7, 36}),
+                                           SpanCase{"n7", 7, 36}, SpanCase{"n8", 8, 38},
+                                           SpanCase{"n15", 15, 63}, SpanCase{"n16", 16, 65},
+                                           SpanCase{"n24", 24, 92}, SpanCase{"n168", 168, 578}),
                          [](const ::testing::TestParamInfo<SpanCase>& info) {
                            return std::string(info.param.name);
                          });
