@@ -7,7 +7,9 @@
 // were read line by line against the layouts of the report before they went in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +50,14 @@ const Study kStudies[] = {
     // (interval 5) were checked by hand against their prices, docs/report.md.
     {"modelo", "examples/modelo.dad", "tests/examples/modelo", "modelo\n"},
     {"dia6", "examples/dia6.dad", "tests/examples/dia6", "dia6\n"},
+    // A day and a week of hours, written by talvore-study from dia24.txt and
+    // semana168.txt. Their reports were read against the layouts line by line
+    // (record 2's echo in lines of seven, 1008 variables in the widened field,
+    // table rows 1-99 and 100-168) and their schedules, losses, Lambda, cost
+    // and water value against the Ipopt peer to the printed digits. The week's
+    // report (16 MB) is kept compressed: expected.res.gz.
+    {"dia24", "examples/dia24.dad", "tests/examples/dia24", "dia24\n"},
+    {"semana168", "examples/semana168.dad", "tests/examples/semana168", "semana168\n"},
 };
 
 std::string source(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
@@ -68,22 +78,40 @@ Outcome run_study(const Study& s) {
   return out;
 }
 
-TEST(WholeRun, ConsoleReportAndExitStatusAreExact) {
-  for (const Study& s : kStudies) {
-    SCOPED_TRACE(s.name);
-    Outcome out = run_study(s);
-    std::string expected = source(s.expected);
-    EXPECT_EQ(out.run.status, std::stoi(read_file(expected + "/expected.exit")));
-    EXPECT_EQ(out.run.diagnostics, "");
-    EXPECT_TRUE(out.run.console == read_file(expected + "/expected.console")) << "console differs";
-    EXPECT_TRUE(out.report == read_file(expected + "/expected.res")) << "report differs";
-  }
+// The expected report: expected.res, or expected.res.gz decompressed by gzip.
+std::string expected_report(const std::string& folder) {
+  const std::string plain = folder + "/expected.res";
+  if (fs::exists(plain)) return read_file(plain);
+  std::string bytes;
+  std::FILE* pipe = ::popen(("gzip -dc '" + folder + "/expected.res.gz'").c_str(), "r");
+  if (pipe == nullptr) return bytes;
+  char buffer[1 << 16];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << "gzip -dc " << folder << "/expected.res.gz";
+  return bytes;
+}
+
+// One test per study, so that each long study has its own time bound.
+class WholeRun : public ::testing::TestWithParam<Study> {};
+
+std::string study_name(const ::testing::TestParamInfo<Study>& info) { return info.param.name; }
+
+TEST_P(WholeRun, ConsoleReportAndExitStatusAreExact) {
+  const Study& s = GetParam();
+  Outcome out = run_study(s);
+  std::string expected = source(s.expected);
+  EXPECT_EQ(out.run.status, std::stoi(read_file(expected + "/expected.exit")));
+  EXPECT_EQ(out.run.diagnostics, "");
+  EXPECT_TRUE(out.run.console == read_file(expected + "/expected.console")) << "console differs";
+  EXPECT_TRUE(out.report == expected_report(expected)) << "report differs";
 }
 
 // --- The physics of a converged schedule -------------------------------------
 
 // The first nine records of a data file, read independently of the program's
 // reader: fields separated by blanks, every number written with its point.
+// Record 2 holds n and up to 7 durations, the others follow eight to a line;
+// the loads of record 3 take eight to a line.
 struct StudyData {
   int n = 0;
   std::vector<double> dur, load;
@@ -104,13 +132,22 @@ StudyData read_study(const std::string& path) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   StudyData d;
-  auto r2 = numbers(lines[1]);
+  std::size_t next = 1;
+  auto r2 = numbers(lines[next++]);
   d.n = static_cast<int>(r2[0]);
-  d.dur.assign(r2.begin() + 1, r2.begin() + 1 + d.n);
-  auto r3 = numbers(lines[2]);
-  d.load.assign(r3.begin(), r3.begin() + d.n);
-  d.pbase = numbers(lines[5])[0];
-  auto r7 = numbers(lines[6]), r8 = numbers(lines[7]), r9 = numbers(lines[8]);
+  d.dur.assign(r2.begin() + 1, r2.begin() + 1 + std::min(d.n, 7));
+  while (static_cast<int>(d.dur.size()) < d.n) {
+    for (double v : numbers(lines[next++])) d.dur.push_back(v);
+  }
+  while (static_cast<int>(d.load.size()) < d.n) {
+    for (double v : numbers(lines[next++])) d.load.push_back(v);
+  }
+  d.dur.resize(static_cast<std::size_t>(d.n));
+  d.load.resize(static_cast<std::size_t>(d.n));
+  ++next;  // record 4
+  ++next;  // record 5
+  d.pbase = numbers(lines[next++])[0];
+  auto r7 = numbers(lines[next]), r8 = numbers(lines[next + 1]), r9 = numbers(lines[next + 2]);
   d.c0 = r7[0], d.c1 = r7[1], d.qqq = r7[2], d.ptmin = r7[3], d.ptmax = r7[4];
   d.a0 = r8[0], d.a1 = r8[1], d.phmin = r8[2], d.phmax = r8[3], d.vtot = r8[4];
   d.zeta_0 = r9[0], d.zeta_t = r9[1], d.zeta_h = r9[2], d.gamma_t = r9[3], d.gamma_h = r9[4];
@@ -138,7 +175,8 @@ Schedule read_schedule(const std::string& report) {
       continue;
     }
     auto field = [&](std::size_t at, std::size_t w) { return std::stod(line.substr(at, w)); };
-    if (in_table && line.size() >= 84 && line.substr(0, 7) == "       ") {
+    // The interval number under I2 after 7 blanks, under I3 after 6 from 100 on.
+    if (in_table && line.size() >= 84 && line.substr(0, 6) == "      ") {
       s.rows.push_back({field(13, 10), field(23, 9), field(32, 10), field(43, 10), field(54, 10), field(64, 9),
                         field(74, 10)});
     } else if (in_table && line.find('=') != std::string::npos) {
@@ -155,12 +193,12 @@ Schedule read_schedule(const std::string& report) {
 // Half a unit in the 4th significant digit: what a G?.4 field can be off by.
 double printed_tolerance(double v) { return 5e-4 * std::fabs(v) + 1e-12; }
 
-TEST(WholeRun, ConvergedSchedulesObeyThePhysics) {
-  for (const Study& s : kStudies) {
+TEST_P(WholeRun, ConvergedSchedulesObeyThePhysics) {
+  {
+    const Study& s = GetParam();
     Outcome out = run_study(s);
     Schedule schedule = read_schedule(out.report);
-    if (schedule.rows.empty()) continue;  // a run that stopped before the results
-    SCOPED_TRACE(s.name);
+    if (schedule.rows.empty()) return;  // a run that stopped before the results
     StudyData d = read_study(source(s.data));
     ASSERT_EQ(static_cast<int>(schedule.rows.size()), d.n);
 
@@ -203,6 +241,8 @@ TEST(WholeRun, ConvergedSchedulesObeyThePhysics) {
     EXPECT_NEAR(schedule.total_cost, cost, 2e-3 * cost);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Studies, WholeRun, ::testing::ValuesIn(kStudies), study_name);
 
 }  // namespace
 }  // namespace talvore

@@ -9,11 +9,14 @@ namespace talvore::testing {
 namespace {
 
 // Half a unit in the last of `digits` significant digits of v: how far the
-// printed v may be from the value it stands for.
+// printed v may be from the value it stands for. A hair more, for a value on
+// a tie: 65.105 computed as 65.10499999... prints 65.10, exactly half a unit
+// from the target.
 double half_unit(double v, int digits = 4) {
-  if (v == 0) return 0.5 * std::pow(10.0, -digits);  // 0.000 under G10.4
+  constexpr double kTie = 1 + 1e-9;
+  if (v == 0) return kTie * 0.5 * std::pow(10.0, -digits);  // 0.000 under G10.4
   const double e = std::floor(std::log10(std::fabs(v))) + 1;
-  return 0.5 * std::pow(10.0, e - digits);
+  return kTie * 0.5 * std::pow(10.0, e - digits);
 }
 
 template <typename... Values>
