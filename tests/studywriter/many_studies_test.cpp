@@ -12,7 +12,9 @@
 // With TALVORE_IPOPT the schedule, losses, Lambda, cost and water value of
 // every study are also compared with those of the Ipopt peer, to the printed
 // digits. A summary (studies, range of n, converged, worst deviations) ends
-// the output.
+// the output. With TALVORE_IPOPT, IpoptPeer compares the horizons of 24, 48,
+// 96 and 168 hours: examples/dia24, examples/semana168 and two generated
+// studies (bench/compare_ipopt.sh runs both).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,6 +155,52 @@ Outcome run_one(unsigned seed, int n, const std::string& peer, std::vector<std::
     out.peer_equal = c.equal_texts;
   }
   return out;
+}
+
+void print_peer(const std::string& name, int n, const PeerComparison& c) {
+  std::cout << name << " (n = " << n << "): " << c.equal_texts << " of " << c.fields
+            << " printed fields identical to the peer's; worst difference " << c.worst_units
+            << " units of the last printed digit\n";
+}
+
+// A day, two days, four days and a week of hours against the Ipopt peer.
+TEST(IpoptPeer, DayTwoDaysFourDaysAndAWeekMatchToThePrintedDigits) {
+  const char* peer = std::getenv("TALVORE_IPOPT");
+  if (peer == nullptr || *peer == '\0') GTEST_SKIP() << "TALVORE_IPOPT names no peer";
+  struct Case {
+    std::string name;
+    StudyDescription study;
+    std::string dad;  ///< the data file's text
+  };
+  std::vector<Case> cases;
+  for (const char* example : {"dia24", "semana168"}) {
+    const fs::path txt = fs::path(TALVORE_SOURCE_DIR) / "examples" / (std::string(example) + ".txt");
+    cases.push_back({example, studywriter::parse_description(read_file(txt.string()), txt),
+                     read_file((fs::path(TALVORE_SOURCE_DIR) / "examples" / (std::string(example) + ".dad")).string())});
+  }
+  for (const auto& [seed, n] : {std::pair<unsigned, int>{4801u, 48}, std::pair<unsigned, int>{9601u, 96}}) {
+    const GeneratedStudy g = generate(seed, n);
+    const fs::path dir = fresh_folder("peer-writer-" + std::to_string(seed));
+    std::ofstream(dir / "g.txt") << g.description;
+    const std::string write = "cd '" + dir.string() + "' && '" + TALVORE_STUDY_EXE + "' g.txt > writer.out 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0) << read_file((dir / "writer.out").string());
+    cases.push_back({"g" + std::to_string(seed), g.study, read_file((dir / "g.dad").string())});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_folder("peer-" + c.name);
+    std::ofstream(dir / (c.name + ".dad"), std::ios::binary) << c.dad;
+    RunOptions options;
+    options.seconds = 300;
+    const ProgramRun run = run_talvore(dir, c.name + "\n", options);
+    ASSERT_EQ(run.status, 0);
+    const ReportSchedule schedule = read_report_schedule(read_file((dir / (c.name + ".res")).string()));
+    std::vector<std::string> failures;
+    check_schedule(c.study, schedule, failures);
+    const PeerComparison comparison = compare_with_peer(peer, dir / (c.name + ".dad"), schedule, failures);
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    print_peer(c.name, static_cast<int>(c.study.dur.size()), comparison);
+  }
 }
 
 TEST(ManyStudies, WrittenStudiesConvergeToCheckedSchedules) {
