@@ -82,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(Intervals, RecordSpans,
                            return std::string(info.param.name);
                          });
 
+// Durations on record 2's continuation lines read like those of its first
+// line: under D10.0 a field without a point is a whole number of hours.
+TEST(ReadData, ContinuationDurationsWithoutAPointAreWholeHours) {
+  DadFile dad = make_study(9);
+  dad.lines[2] = interval_lines({"1", "2", "3", "4", "5", "6", "7", "12", "  2 4"});
+  const PhaseResult r = run_text(dad.text(), false);
+  ASSERT_FALSE(r.io_error) << r.io_error->message();
+  EXPECT_EQ(r.md.dur, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 12, 24}));
+  EXPECT_EQ(r.md.durtot, 64.0);
+  EXPECT_EQ(r.md.durmax, 24.0);
+}
+
 // --- Normalised durations ----------------------------------------------------
 
 struct DurationCase {
