@@ -20,10 +20,12 @@ std::string with_point(std::string text) {
   return mantissa + exponent;
 }
 
+// The shortest text in this format that reads back as v; one too long for
+// any field when it does not even fit the buffer (fixed form of 1e100).
 std::string shortest(double v, std::chars_format format) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, format);
-  if (ec != std::errc()) return std::string(65, '*');
+  if (ec != std::errc()) return std::string(sizeof buffer, '9');
   return with_point(std::string(buffer, end));
 }
 

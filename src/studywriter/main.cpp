@@ -7,13 +7,8 @@
 // Exit status 0 when the file is written, 1 when the study is refused or the
 // file exists (without --force) or cannot be written, 2 for a usage error.
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "studywriter/data_file_text.hpp"
 #include "studywriter/feasibility.hpp"
@@ -30,6 +31,14 @@ WrittenStudy study_text(const std::string& description, const std::filesystem::p
   text = data_file_text(apply_recipe(study));
   WrittenStudy written;
   written.intervals = static_cast<int>(study.dur.size());
+  // At an end of the range every interval's hydro output is forced: the
+  // study converges, but there is nothing left to schedule.
+  const double width = range.high - range.low;
+  if (study.vtot <= range.low + 1e-3 * width) {
+    written.warnings.push_back("vtot is at the low end of the reachable range: every interval turbines the least it can");
+  } else if (study.vtot >= range.high - 1e-3 * width) {
+    written.warnings.push_back("vtot is at the high end of the reachable range: every interval turbines the most it can");
+  }
   return written;
 }
 

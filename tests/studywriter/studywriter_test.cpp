@@ -305,6 +305,23 @@ TEST(StudyTool, NeverOverwritesWithoutForce) {
   EXPECT_EQ(read_file((dir / "modelo.dad").string()).substr(0, 37), "Modelo - dois intervalos de 12 horas\n");
 }
 
+// A water target at an end of the reachable range is written, with a warning.
+TEST(StudyTool, WarnsAtTheEndOfTheReachableRange) {
+  const fs::path dir = fresh_folder("tool-warning");
+  std::ofstream(dir / "cheio.txt") << replaced("vtot = 45.0", "vtot = 72.0");
+  const ToolRun full = run_tool(dir, "cheio.txt");
+  // With the template's losses the loads allow 13.0417 to 64.6255 Hm3
+  // (the refusal says so); 13.05 is within a thousandth of the width of the low end.
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("reachable 13.0417 to 64.6255 Hm3"), std::string::npos) << full.err;
+  std::ofstream(dir / "baixo.txt") << replaced("vtot = 45.0", "vtot = 13.05");
+  const ToolRun low = run_tool(dir, "baixo.txt");
+  EXPECT_EQ(low.status, 0) << low.err;
+  EXPECT_EQ(low.err, "talvore-study: warning: vtot is at the low end of the reachable range: every interval turbines "
+                     "the least it can\n");
+  EXPECT_TRUE(fs::exists(dir / "baixo.dad"));
+}
+
 TEST(StudyTool, WritesTheNamedOutputAndRefusesWithStatusOne) {
   const fs::path dir = fresh_folder("tool-output");
   std::ofstream(dir / "modelo.txt") << kTemplate;
