@@ -72,7 +72,9 @@ Outcome run_study(const Study& s) {
   fs::path data = source(s.data);
   fs::copy_file(data, dir / data.filename());
   Outcome out;
-  out.run = run_talvore(dir, s.typed);
+  testing::RunOptions options;
+  options.seconds = 500;  // a week of hours takes about a minute under the sanitizers
+  out.run = run_talvore(dir, s.typed, options);
   fs::path report = dir / data.filename().replace_extension(".res");
   out.report = read_file(report.string());
   return out;
