@@ -121,12 +121,7 @@ bool hydro_outputs(const Study& s, const Range& thermal, double load, Range& ph)
   return found;
 }
 
-}  // namespace
-
-std::vector<std::string> check_data(const input::ModelData& md) {
-  const Study s = in_file_units(md);
-  std::vector<std::string> findings;
-
+void check_durations(const Study& s, std::vector<std::string>& findings) {
   for (int k = 1; k <= s.n; ++k) {
     const double dur = s.dur[static_cast<std::size_t>(k - 1)];
     if (dur <= 0.0) {
@@ -134,58 +129,73 @@ std::vector<std::string> check_data(const input::ModelData& md) {
                          ", record 2");
     }
   }
+}
 
-  const bool thermal_cross = s.ptmin > s.ptmax;
-  const bool hydro_cross = s.phmin > s.phmax;
-  // Loads and water are judged within the limits; crossed limits leave nothing to judge them by.
-  bool all_loads_met = !thermal_cross && !hydro_cross;
-  const Range thermal = s.thermal.over(s.ptmin, s.ptmax);
-  const Range hydro = s.hydro.over(s.phmin, s.phmax);
-  std::vector<Range> ph(static_cast<std::size_t>(s.n));
-  if (all_loads_met) {
-    // What the two units deliver together, net of all the losses.
-    const Range net{thermal.lo + hydro.lo - s.zeta_0, thermal.hi + hydro.hi - s.zeta_0};
-    const double tolerance = slack(std::fabs(net.lo) + std::fabs(net.hi));
-    for (int k = 1; k <= s.n; ++k) {
-      const double load = s.load[static_cast<std::size_t>(k - 1)];
-      bool met = !(load < net.lo - tolerance || load > net.hi + tolerance);
-      if (!met) {
-        findings.push_back("load " + number(load) + " MW cannot be met: the two units deliver " + number(net.lo) +
-                           " to " + number(net.hi) + " MW net of losses, interval " + std::to_string(k) +
-                           ", record 3");
-      }
-      if (met) met = hydro_outputs(s, thermal, load, ph[static_cast<std::size_t>(k - 1)]);
-      all_loads_met = all_loads_met && met;
-    }
-  }
-
-  if (thermal_cross) {
+void check_limits(const Study& s, std::vector<std::string>& findings) {
+  if (s.ptmin > s.ptmax) {
     findings.push_back("thermal limits cross: ptmin " + number(s.ptmin) + " MW is above ptmax " + number(s.ptmax) +
                        " MW, record 7");
   }
-  if (hydro_cross) {
+  if (s.phmin > s.phmax) {
     findings.push_back("hydro limits cross: phmin " + number(s.phmin) + " MW is above phmax " + number(s.phmax) +
                        " MW, record 8");
   }
+}
 
-  if (all_loads_met) {
-    // The water turbined, sum of dur(k)·(a0 + a1·ph(k)), is linear in every
-    // ph(k): its extremes lie at the ends of their ranges.
-    Range volume{0.0, 0.0};
-    for (int k = 1; k <= s.n; ++k) {
-      const double dur = s.dur[static_cast<std::size_t>(k - 1)];
-      const Range& r = ph[static_cast<std::size_t>(k - 1)];
-      const double at_lo = dur * (s.a0 + s.a1 * r.lo);
-      const double at_hi = dur * (s.a0 + s.a1 * r.hi);
-      volume.lo += std::min(at_lo, at_hi);
-      volume.hi += std::max(at_lo, at_hi);
-    }
-    const double tolerance = slack(std::fabs(volume.lo) + std::fabs(volume.hi));
-    if (s.vtot < volume.lo - tolerance || s.vtot > volume.hi + tolerance) {
-      findings.push_back("water target vtot " + number(s.vtot) + " Hm3 is outside the " + number(volume.lo) + " to " +
-                         number(volume.hi) + " Hm3 that the loads, losses and limits allow, record 8");
+// Whether every load lies within what the two units deliver together net of
+// all the losses; on the way, the hydro range of every interval into `ph`.
+bool check_loads(const Study& s, std::vector<std::string>& findings, std::vector<Range>& ph) {
+  const Range thermal = s.thermal.over(s.ptmin, s.ptmax);
+  const Range hydro = s.hydro.over(s.phmin, s.phmax);
+  const Range net{thermal.lo + hydro.lo - s.zeta_0, thermal.hi + hydro.hi - s.zeta_0};
+  const double tolerance = slack(std::fabs(net.lo) + std::fabs(net.hi));
+  ph.assign(static_cast<std::size_t>(s.n), Range{0.0, 0.0});
+  bool all_met = true;
+  for (int k = 1; k <= s.n; ++k) {
+    const double load = s.load[static_cast<std::size_t>(k - 1)];
+    if (load < net.lo - tolerance || load > net.hi + tolerance) {
+      findings.push_back("load " + number(load) + " MW cannot be met: the two units deliver " + number(net.lo) +
+                         " to " + number(net.hi) + " MW net of losses, interval " + std::to_string(k) + ", record 3");
+      all_met = false;
+    } else if (!hydro_outputs(s, thermal, load, ph[static_cast<std::size_t>(k - 1)])) {
+      all_met = false;  // met only within the rounding of the net range: no water range to judge by
     }
   }
+  return all_met;
+}
+
+// The water turbined, the sum of dur(k)·(a0 + a1·ph(k)), is linear in every
+// ph(k): its extremes lie at the ends of their ranges.
+void check_water(const Study& s, const std::vector<Range>& ph, std::vector<std::string>& findings) {
+  Range volume{0.0, 0.0};
+  for (int k = 1; k <= s.n; ++k) {
+    const double dur = s.dur[static_cast<std::size_t>(k - 1)];
+    const Range& r = ph[static_cast<std::size_t>(k - 1)];
+    const double at_lo = dur * (s.a0 + s.a1 * r.lo);
+    const double at_hi = dur * (s.a0 + s.a1 * r.hi);
+    volume.lo += std::min(at_lo, at_hi);
+    volume.hi += std::max(at_lo, at_hi);
+  }
+  const double tolerance = slack(std::fabs(volume.lo) + std::fabs(volume.hi));
+  if (s.vtot < volume.lo - tolerance || s.vtot > volume.hi + tolerance) {
+    findings.push_back("water target vtot " + number(s.vtot) + " Hm3 is outside the " + number(volume.lo) + " to " +
+                       number(volume.hi) + " Hm3 that the loads, losses and limits allow, record 8");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> check_data(const input::ModelData& md) {
+  const Study s = in_file_units(md);
+  std::vector<std::string> findings;
+  check_durations(s, findings);
+  // Loads and water are judged within the limits: crossed limits leave
+  // nothing to judge them by, and their own finding says why the run fails.
+  const bool limits_cross = s.ptmin > s.ptmax || s.phmin > s.phmax;
+  std::vector<Range> ph;
+  const bool loads_met = !limits_cross && check_loads(s, findings, ph);
+  check_limits(s, findings);
+  if (loads_met) check_water(s, ph, findings);
   return findings;
 }
 
