@@ -5,7 +5,9 @@
 // iterations); inputs whose limits would make one run long are skipped, not
 // changed. Promises checked: the run returns an exit status of an orderly
 // stop, a data-file diagnostic or rejected data, with the matching lines on
-// the diagnostics stream; the data file is byte-identical afterwards.
+// the diagnostics stream (at an orderly stop only the data check's warnings,
+// blamed at the end of a run without a schedule); the data file is
+// byte-identical afterwards.
 
 #include <unistd.h>
 
@@ -92,6 +94,26 @@ std::string stream_text(std::FILE* f) {
   return text;
 }
 
+// At an orderly stop the diagnostics hold only the data check's warnings,
+// and, when the run ended without a schedule after them, a last line that
+// blames them.
+void check_warnings(const std::string& diag, bool without_schedule) {
+  static const std::string kWarning = "talvore: warning: ";
+  static const std::string kBlame = "talvore: warning: the run ended without a schedule: the warning";
+  std::size_t lines = 0;
+  std::size_t last = 0;
+  for (std::size_t at = 0; at < diag.size(); ++lines) {
+    const std::size_t end = diag.find('\n', at);
+    check(end != std::string::npos, "diagnostic without its line end", diag);
+    check(diag.compare(at, kWarning.size(), kWarning) == 0, "diagnostics at an orderly stop", diag);
+    last = at;
+    at = end + 1;
+  }
+  const bool blamed = lines > 0 && diag.compare(last, kBlame.size(), kBlame) == 0;
+  check(blamed == (without_schedule && lines > 0), "the last warning of a run", diag);
+  check(lines != 1 || !blamed, "a blame without a warning", diag);
+}
+
 }  // namespace
 
 int whole_run_one(const std::uint8_t* data, std::size_t size) {
@@ -125,7 +147,7 @@ int whole_run_one(const std::uint8_t* data, std::size_t size) {
     case 0:
     case 2:  // a QP stopped without converging
     case 3:  // the outer iteration limit
-      check(diag.empty(), "diagnostics at an orderly stop", diag);
+      check_warnings(diag, status != 0);
       break;
     case input::kRejectedStatus: check(diag.rfind("talvore: error: ", 0) == 0, "rejection line", diag); break;
     case recordio::error::end_of_file:

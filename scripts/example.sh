@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Builds the program and runs it on a bundled example study, typing the base
-# name at the prompt. The report is left in run/NAME.res.
+# Builds the program (Release, in build/, without the tests) and runs it on a
+# bundled example study, typing the base name at the prompt through a pipe:
+#
+#   bash scripts/example.sh [NAME]     NAME: a study of examples/, modelo by default
+#
+# The data file is copied to run/ and the report is left in run/NAME.res. The
+# script ends with the program's exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-study=${1:-tres}
+study=${1:-modelo}
+if [ ! -f "examples/$study.dad" ]; then
+  echo "example.sh: no study examples/$study.dad; the examples are:" $(cd examples && ls *.dad | sed 's/\.dad$//') >&2
+  exit 1
+fi
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVORE_TESTS=OFF
@@ -11,6 +20,8 @@ cmake --build build -j2 --target talvore
 mkdir -p run
 cp "examples/$study.dad" run/
 cd run
-echo "$study" | ../build/src/talvore
+status=0
+echo "$study" | ../build/src/talvore || status=$?
 echo
-echo "Report written to run/$study.res"
+echo "Report written to run/$study.res (exit status $status)"
+exit "$status"

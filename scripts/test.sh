@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the program and its tests (Release) and runs the tests.
+# Builds the program and its tests (Release, in build-tests/, a folder of its
+# own whatever else was built before) and runs the tests; fails when a test
+# fails or when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j2
-ctest --test-dir build --output-on-failure -j2
+cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DTALVORE_TESTS=ON
+cmake --build build-tests -j2
+ctest --test-dir build-tests --output-on-failure -j2 --no-tests=error

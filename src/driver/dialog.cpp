@@ -40,6 +40,11 @@ FileNames file_names_for(const std::string& typed) {
   return {without_trailing_blanks(fname), without_trailing_blanks(rname)};
 }
 
+bool data_file_exists(const std::string& name) {
+  std::error_code ignored;
+  return std::filesystem::exists(name, ignored);
+}
+
 std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, recordio::InputUnit& keyboard) {
   static const recordio::Layout kPrompt{
       "(/,/,/,10X,'Digite nome do arquivo de dados (.dad):  ',/,10X,38('-'),/,/,/,20X,' Arquivo:____________',$)"};
@@ -51,8 +56,7 @@ std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, record
     std::string typed(kTypedLineCapacity, ' ');
     recordio::read(keyboard, kLine, typed);
     FileNames names = file_names_for(typed);
-    std::error_code ignored;
-    if (std::filesystem::exists(names.data, ignored)) return names;
+    if (data_file_exists(names.data)) return names;
 
     recordio::write(console, kNotFound);
     std::string answer(1, ' ');

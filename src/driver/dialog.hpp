@@ -22,6 +22,9 @@ struct FileNames {
 /// overwritten ones stay. A longer base name simply gets the extension.
 FileNames file_names_for(const std::string& typed);
 
+/// Whether a data file of that name exists: the test the dialog repeats.
+bool data_file_exists(const std::string& name);
+
 /// Asks for the base name until its data file exists; nothing when the user
 /// declines another try.
 std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, recordio::InputUnit& keyboard);

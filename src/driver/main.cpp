@@ -2,15 +2,17 @@
 
 #include <csignal>
 #include <cstdio>
+#include <span>
 
+#include "driver/command_line.hpp"
 #include "driver/fpmode.hpp"
-#include "driver/run.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   talvore::driver::flush_denormals_to_zero();
   // A console whose reader went away (a closed pipe) refuses the write like
   // any device, error 38, instead of ending the process before the report
   // is flushed.
   std::signal(SIGPIPE, SIG_IGN);
-  return talvore::driver::run_program(stdin, stdout, stderr);
+  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : argc), argc > 0 ? argc - 1 : 0);
+  return talvore::driver::run_command_line(arguments, TALVORE_VERSION, stdin, stdout, stderr);
 }

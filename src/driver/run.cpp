@@ -5,9 +5,9 @@
 #include "driver/dialog.hpp"
 #include "driver/phases.hpp"
 #include "input/data_rejected.hpp"
+#include "input/read_data.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
-#include "recordio/read_statement.hpp"
 #include "recordio/units.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -39,36 +39,47 @@ int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status,
 
 }  // namespace
 
-int run(Units& units) {
-  std::optional<FileNames> names = ask_for_data_file(units.console, units.keyboard);
-  if (!names) return 0;
-  units.data.emplace(recordio::unit::data_file, names->data);
-  units.report.emplace(recordio::unit::report, names->report);
+int run_study(Units& units, const FileNames& names, std::FILE* diagnostics) {
+  units.data.emplace(recordio::unit::data_file, names.data);
+  units.report.emplace(recordio::unit::report, names.report);
 
-  static const recordio::Layout kTitleRecord{"(A80)"};
   static const recordio::Layout kBanner{
       "(/,/,80('-'),/,/,38X,'TALVORE',/,38X,7('='),/,/,20X,'Programacao Hidrotermica de Curto Prazo',/,/,80('-'),/,/,11X,A80,/,/)"};
   std::string title(kTitleLength, ' ');
-  recordio::read(*units.data, kTitleRecord, title);
+  input::read_title(*units.data, title);
   recordio::write(*units.report, kBanner, title);
 
-  return exit_status(run_phases(*units.data, *units.report, units.console, title));
+  return exit_status(run_phases(*units.data, *units.report, units.console, title, diagnostics));
 }
 
-int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics) {
+int run(Units& units, std::FILE* diagnostics) {
+  std::optional<FileNames> names = ask_for_data_file(units.console, units.keyboard);
+  if (!names) return 0;
+  return run_study(units, *names, diagnostics);
+}
+
+int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
+                const std::optional<FileNames>& study) {
   recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
   Units units{console, keyboard, std::nullopt, std::nullopt};
   int status = 0;
   bool diagnosed = false;
   try {
-    status = run(units);
+    if (!study) {
+      status = run(units, diagnostics);
+    } else if (!data_file_exists(study->data)) {
+      throw recordio::IoError{recordio::error::file_not_found, recordio::unit::data_file, study->data, ""};
+    } else {
+      status = run_study(units, *study, diagnostics);
+    }
   } catch (const recordio::IoError& e) {
     report_io_error(diagnostics, e);
     status = e.number;
     diagnosed = true;
   } catch (const input::DataRejected& e) {
     std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
+    if (!e.where.empty()) std::fprintf(diagnostics, "%s\n", e.where.c_str());
     status = input::kRejectedStatus;
     diagnosed = true;
   }

@@ -1,8 +1,10 @@
 #pragma once
 // The run from the prompt to its stop.
 
+#include <cstdio>
 #include <optional>
 
+#include "driver/dialog.hpp"
 #include "recordio/input_unit.hpp"
 #include "recordio/output_unit.hpp"
 
@@ -16,14 +18,22 @@ struct Units {
   std::optional<recordio::OutputUnit> report;
 };
 
-/// Runs the dialog and the phases. Returns the exit status of every orderly
-/// stop: 0 when the user declines or the study converged, 2 when a QP stopped
-/// without converging, 3 at the outer iteration limit. Input and output
-/// failures and rejected data are thrown to the caller.
-int run(Units& units);
+/// Opens the study's data file and report, writes the banner and runs the
+/// phases: the part of a run that the dialog and the command line share.
+/// Returns the exit status of the orderly stops: 0 when the study converged,
+/// 2 when a QP stopped without converging, 3 at the outer iteration limit.
+/// Input and output failures and rejected data are thrown to the caller.
+int run_study(Units& units, const FileNames& names, std::FILE* diagnostics);
+
+/// Runs the dialog, then the study it found; 0 when the user declines.
+int run(Units& units, std::FILE* diagnostics);
 
 /// The whole program with the given console streams: returns the exit status.
-/// Diagnostics go to `diagnostics`; both output units are flushed on every path.
-int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics);
+/// Without `study` it holds the dialog; with it, that study runs as if its
+/// name had been typed, without the dialog (a data file that does not exist
+/// is error 29, and nothing is created). Diagnostics go to `diagnostics`;
+/// both output units are flushed on every path.
+int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
+                const std::optional<FileNames>& study = std::nullopt);
 
 }  // namespace talvore::driver

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "input/data_rejected.hpp"
 #include "input/echo.hpp"
 #include "model/layout.hpp"
+#include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
 
@@ -20,14 +23,47 @@ using recordio::OutputUnit;
 using recordio::read;
 using recordio::ReadStatement;
 
+// The records of the data file, with what each holds in the guide's words:
+// a read diagnostic names the record being read.
+constexpr std::string_view kRecordNames[] = {
+    "record 1: title",
+    "record 2: intervals and their durations (nint, dur)",
+    "record 3: loads (load)",
+    "record 4: dimension parameters (ncdim, nrdim)",
+    "record 5: outer loop (maxext, epsext, rhoext)",
+    "record 6: base power (pbase)",
+    "record 7: thermal unit (c0, c1, qqq, ptmin, ptmax)",
+    "record 8: hydro unit (a0, a1, phmin, phmax, vtot)",
+    "record 9: transmission losses (zeta_0, zeta_t, zeta_h, gamma_t, gamma_h)",
+    "record 10: outer starting point (xext)",
+    "record 11: inner starting point (xini)",
+    "record 12: lower bounds of the generation steps (xlowbd)",
+    "record 13: starting duals (yini)",
+    "record 14: starting dual slacks (zini)",
+    "record 15: solver settings (rho, epsln, maxit, bigm, sigma, epslnp, epslngiv, mu0)",
+    "record 16: trace level (iprint)",
+};
+
+std::string_view record_name(int record) { return kRecordNames[record - 1]; }
+
+// Reads one record of the data file, naming it for the diagnostics.
+template <class... Variables>
+void read_record(InputUnit& data, int record, const Layout& layout, Variables&&... variables) {
+  data.name_record(record_name(record));
+  read(data, layout, std::forward<Variables>(variables)...);
+}
+
 // v(1..count) as one list of variables.
 std::span<double> first(std::vector<double>& v, int count) {
   return std::span<double>(v.data(), static_cast<std::size_t>(count));
 }
 
-[[noreturn]] void reject(const InputUnit& data, const std::string& what) {
-  throw DataRejected{what + ", unit " + std::to_string(data.number()) + ", file " + data.name()};
+[[noreturn]] void reject(const InputUnit& data, const std::string& what, std::string where = "") {
+  throw DataRejected{what + ", unit " + std::to_string(data.number()) + ", file " + data.name(), std::move(where)};
 }
+
+// The location line of a rejected value: the line its record was read from.
+std::string at_record(long line, int record) { return recordio::location_line(line, "", record_name(record), ""); }
 
 // Gives every vector of the record its size for n intervals.
 void size_storage(ModelData& md, int n) {
@@ -52,6 +88,7 @@ void size_storage(ModelData& md, int n) {
 void read_intervals(InputUnit& data, ModelData& md) {
   static const Layout kIntervals{"(I10,7D10.0)"};
   static const Layout kMoreDurations{"(8D10.0)"};
+  data.name_record(record_name(2));
   ReadStatement statement(data, kIntervals);
   statement >> md.nint;
   if (md.nint < 1 || md.nint > kMaxIntervals) {
@@ -96,6 +133,11 @@ void convert_to_per_unit(ModelData& md) {
 
 }  // namespace
 
+void read_title(InputUnit& data, std::string& title) {
+  static const Layout kTitleRecord{"(A80)"};
+  read_record(data, 1, kTitleRecord, title);
+}
+
 void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
   // Most records hold reals, records 4 and 16 integers, eight 10-column
   // fields to a line; a longer list goes on over the next lines.
@@ -106,12 +148,12 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
 
   // Records 2 and 3: intervals, durations and loads.
   read_intervals(data, md);
-  read(data, kReals, first(md.load, md.nint));
+  read_record(data, 3, kReals, first(md.load, md.nint));
   echo_intervals(report, md);
   normalise_durations(md);
 
   // Record 4: the dimension parameters, kept and echoed; the sizes follow n.
-  read(data, kIntegers, md.ncdim, md.nrdim);
+  read_record(data, 4, kIntegers, md.ncdim, md.nrdim);
   // The parameters are data, any 32-bit integers: their sum wraps around as
   // 32-bit integers do instead of overflowing.
   md.ncrdim = static_cast<int>(static_cast<unsigned>(md.ncdim) + static_cast<unsigned>(md.nrdim));
@@ -121,47 +163,50 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
   echo_sizes(report, md);
 
   // Records 5 to 9: outer loop, base power, thermal unit, hydro unit, losses.
-  read(data, kOuterLoop, md.maxext, md.epsext, md.rhoext);
+  read_record(data, 5, kOuterLoop, md.maxext, md.epsext, md.rhoext);
   echo_outer_loop(report, md);
-  read(data, kReals, md.pbase);
+  read_record(data, 6, kReals, md.pbase);
+  const long pbase_line = data.line_number();
   echo_base_power(report, md);
-  read(data, kReals, md.c0, md.c1, md.qqq, md.ptmin, md.ptmax);
+  read_record(data, 7, kReals, md.c0, md.c1, md.qqq, md.ptmin, md.ptmax);
   echo_thermal_unit(report, md);
-  read(data, kReals, md.a0, md.a1, md.phmin, md.phmax, md.vtot);
+  read_record(data, 8, kReals, md.a0, md.a1, md.phmin, md.phmax, md.vtot);
+  const long a1_line = data.line_number();
   echo_hydro_unit(report, md);
-  read(data, kReals, md.zeta_0, md.zeta_t, md.zeta_h, md.gamma_t, md.gamma_h);
+  read_record(data, 9, kReals, md.zeta_0, md.zeta_t, md.zeta_h, md.gamma_t, md.gamma_h);
   echo_losses(report, md);
 
   // Every per-unit value would be infinite.
-  if (md.pbase == 0.0) reject(data, "base power is zero");
-  if (md.a1 == 0.0) reject(data, "hydro discharge slope a1 is zero");
+  if (md.pbase == 0.0) reject(data, "base power is zero", at_record(pbase_line, 6));
+  if (md.a1 == 0.0) reject(data, "hydro discharge slope a1 is zero", at_record(a1_line, 8));
   convert_to_per_unit(md);
 
   // Records 10 to 14: starting points and the bounds of the generation steps.
-  read(data, kReals, first(md.xext, md.nvar));
+  read_record(data, 10, kReals, first(md.xext, md.nvar));
   echo_xext(report, md);
-  read(data, kReals, first(md.xini, md.nvar));
+  read_record(data, 11, kReals, first(md.xini, md.nvar));
   echo_xini(report, md);
   for (int i = 1; i <= md.nvar; ++i) md.xstatus[i - 1] = 1;
 
-  read(data, kReals, first(md.xlowbd, layout.generation_variables()));
+  read_record(data, 12, kReals, first(md.xlowbd, layout.generation_variables()));
   echo_xlowbd(report, md);
 
   echo_yini_heading(report);
-  read(data, kReals, first(md.yini, md.ncons));
+  read_record(data, 13, kReals, first(md.yini, md.ncons));
   echo_yini(report, md);
   echo_zini_heading(report);
-  read(data, kReals, first(md.zini, md.nvar));
+  read_record(data, 14, kReals, first(md.zini, md.nvar));
   echo_zini(report, md);
 
   // Record 15: solver settings; record 16: trace level.
-  read(data, kSolver, md.rho, md.epsln, md.maxit, md.bigm, md.sigma, md.epslnp, md.epslngiv,
-       md.mu0);
+  read_record(data, 15, kSolver, md.rho, md.epsln, md.maxit, md.bigm, md.sigma, md.epslnp, md.epslngiv,
+              md.mu0);
   if (md.epslnp == 0.0) md.epslnp = md.epsln;
   echo_solver_settings(report, md);
 
-  read(data, kIntegers, md.iprint);
+  read_record(data, 16, kIntegers, md.iprint);
   echo_iprint(report, md);
+  data.name_record({});
 }
 
 }  // namespace talvore::input

@@ -34,9 +34,9 @@ void InputUnit::next_record() {
     const int refused = std::ferror(stream_) ? errno : 0;
     std::string where;
     if (number_ != unit::console_in) {
-      where = "  at line " + std::to_string(line_number_ + 1) +
-              (refused != 0 ? std::string(": the file cannot be read: ") + std::strerror(refused)
-                            : std::string(": the file has no more lines"));
+      where = location_line(line_number_ + 1, "", record_name_,
+                            refused != 0 ? std::string("the file cannot be read: ") + std::strerror(refused)
+                                         : std::string("the file has no more lines"));
     }
     throw IoError{error::end_of_file, number_, name_, where};
   }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace talvore::recordio {
 
@@ -26,6 +27,12 @@ class InputUnit {
   /// Line number of the current record in the file, from 1.
   long line_number() const { return line_number_; }
 
+  /// Names what is being read ("record 7: thermal unit (c0, c1, qqq, ptmin,
+  /// ptmax)") for the location line of a diagnostic; empty names nothing.
+  /// The text must outlive the reads it names.
+  void name_record(std::string_view record) { record_name_ = record; }
+  std::string_view record_name() const { return record_name_; }
+
  private:
   int number_;
   std::string name_;
@@ -33,6 +40,7 @@ class InputUnit {
   bool owned_;
   std::string record_;
   long line_number_ = 0;
+  std::string_view record_name_;
 };
 
 }  // namespace talvore::recordio

@@ -16,4 +16,12 @@ std::string IoError::message() const {
   return std::string(text) + ", unit " + std::to_string(unit) + ", file " + file;
 }
 
+std::string location_line(long line, std::string_view columns, std::string_view record, std::string_view detail) {
+  std::string where = "  at line " + std::to_string(line);
+  if (!columns.empty()) where.append(", ").append(columns);
+  if (!record.empty()) where.append(", ").append(record);
+  if (!detail.empty()) where.append(": ").append(detail);
+  return where;
+}
+
 }  // namespace talvore::recordio

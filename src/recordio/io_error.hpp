@@ -3,6 +3,7 @@
 // that ends the run with its diagnostic and the error number as exit status.
 
 #include <string>
+#include <string_view>
 
 namespace talvore::recordio {
 
@@ -23,5 +24,10 @@ struct IoError {
   /// The message of the error number, placeholders filled.
   std::string message() const;
 };
+
+/// The second diagnostic line of a failure in a data file, without its line
+/// end: "  at line L", then ", columns a-b" and ", record R: what it holds"
+/// when given, then ": detail" when given.
+std::string location_line(long line, std::string_view columns, std::string_view record, std::string_view detail);
 
 }  // namespace talvore::recordio

@@ -166,8 +166,8 @@ void ReadStatement::conversion_error(const Field& field) const {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     int last = field.first + (field.width > 0 ? field.width - 1 : 0);
-    where = "  at line " + std::to_string(unit_.line_number()) + ", columns " + std::to_string(field.first) +
-            "-" + std::to_string(last) + ": \"" + std::string(text) + "\"";
+    where = location_line(unit_.line_number(), "columns " + std::to_string(field.first) + "-" + std::to_string(last),
+                          unit_.record_name(), "\"" + std::string(text) + "\"");
   }
   throw IoError{error::bad_conversion, unit_.number(), unit_.name(), where};
 }

@@ -34,6 +34,7 @@ TEST(FileNames, FollowTheFourteenCharacterFields) {
       {"", ".dad", ".res"},
       {"caso1 x", "caso1.dad", "caso1.res"},
       {"caso1 xxxxxx", "caso1.dad xx", "caso1.resxxx"},     // typed characters right of the extension stay
+      {"meu4 run2", "meu4.dad", "meu4.res2"},
       {"semana_longa_7", "semana_longa_7.dad", "semana_longa_7.res"},  // longer names get the extension
       {"abcdefghijk x", "abcdefghijk.dad", "abcdefghijk.res"},
       {"dir/estudo", "dir/estudo.dad", "dir/estudo.res"},
@@ -94,7 +95,7 @@ TEST(Banner, EmptyDataFileIsError24WithItsPlace) {
   EXPECT_EQ(run.status, 24);
   EXPECT_EQ(run.diagnostics,
             "talvore: severe (24): end-of-file during read, unit 3, file vazio.dad\n"
-            "  at line 1: the file has no more lines\n");
+            "  at line 1, record 1: title: the file has no more lines\n");
   EXPECT_TRUE(fs::exists(dir / "vazio.res"));
 }
 

@@ -253,6 +253,7 @@ struct RejectCase {
   int record;
   std::vector<std::string> fields;
   const char* message;
+  const char* where;        ///< the location line: the line the record was read from
   const char* report_tail;  ///< the last echo line in the report; empty: nothing echoed
 };
 
@@ -266,6 +267,7 @@ TEST_P(Rejected, EndsWithTheMessage) {
   ASSERT_TRUE(r.rejected);
   EXPECT_FALSE(r.io_error);
   EXPECT_EQ(r.rejected->message, c.message);
+  EXPECT_EQ(r.rejected->where, c.where);
   if (std::string(c.report_tail).empty()) {
     EXPECT_EQ(r.report, "");
   } else {
@@ -276,17 +278,41 @@ TEST_P(Rejected, EndsWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Rejected,
     ::testing::Values(
-        RejectCase{"NoInterval", 2, {"0", "8.0"}, "number of time intervals 0 is outside 1 to 168, unit 3, file teste.dad", ""},
-        RejectCase{"Negative", 2, {"-2", "8.0"}, "number of time intervals -2 is outside 1 to 168, unit 3, file teste.dad", ""},
+        RejectCase{"NoInterval", 2, {"0", "8.0"}, "number of time intervals 0 is outside 1 to 168, unit 3, file teste.dad",
+                   "", ""},
+        RejectCase{"Negative", 2, {"-2", "8.0"}, "number of time intervals -2 is outside 1 to 168, unit 3, file teste.dad",
+                   "", ""},
         RejectCase{"OneMoreThanAWeekOfHours", 2, {"169", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0"},
-                   "number of time intervals 169 is outside 1 to 168, unit 3, file teste.dad", ""},
+                   "number of time intervals 169 is outside 1 to 168, unit 3, file teste.dad", "", ""},
         // A blank base power reads as zero; its echo is already written.
         RejectCase{"ZeroBasePower", 6, {""}, "base power is zero, unit 3, file teste.dad",
-                   " gamma_t = 0.1000D-03  gamma_h = 0.2000D-03\r\n\r\n"},
+                   "  at line 6, record 6: base power (pbase)", " gamma_t = 0.1000D-03  gamma_h = 0.2000D-03\r\n\r\n"},
         RejectCase{"ZeroSlope", 8, {"0.5", "0.0", "0.0", "250.0", "36.0"},
                    "hydro discharge slope a1 is zero, unit 3, file teste.dad",
+                   "  at line 8, record 8: hydro unit (a0, a1, phmin, phmax, vtot)",
                    " gamma_t = 0.1000D-03  gamma_h = 0.2000D-03\r\n\r\n"}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// With nine intervals records 2 and 3 take two lines each, so the base power
+// sits on line 8 and the hydro unit on line 10: the rejection names the line
+// its record was read from, not the record's number.
+TEST(ReadData, RejectionNamesTheLineOfItsRecord) {
+  DadFile dad = make_study(9);
+  dad.lines[2] = field_lines({"9", "8.0", "8.0", "8.0", "8.0", "8.0", "8.0", "8.0", "8.0", "8.0"});
+  dad.lines[3] = field_lines({"200.0", "210.0", "220.0", "230.0", "240.0", "250.0", "260.0", "270.0", "280.0"});
+  ASSERT_EQ(dad.lines[2].size(), 2u);
+  ASSERT_EQ(dad.lines[3].size(), 2u);
+  DadFile no_base = dad;
+  no_base.set(6, {"0.0"});
+  PhaseResult r = run_text(no_base.text());
+  ASSERT_TRUE(r.rejected);
+  EXPECT_EQ(r.rejected->where, "  at line 8, record 6: base power (pbase)");
+  DadFile no_slope = dad;
+  no_slope.set(8, {"0.5", "0.0", "0.0", "250.0", "36.0"});
+  r = run_text(no_slope.text());
+  ASSERT_TRUE(r.rejected);
+  EXPECT_EQ(r.rejected->where, "  at line 10, record 8: hydro unit (a0, a1, phmin, phmax, vtot)");
+}
 
 TEST(ReadData, RejectedDataKeepsTheOffendingEcho) {
   DadFile dad = make_study(3);
@@ -309,6 +335,7 @@ struct BrokenCase {
   int bad_record;         ///< or: this record gets a bad first field (0: none)
   const char* bad_field;
   int error;              ///< IoError number
+  const char* where;      ///< the location line: line, columns and the record being read
   const char* report_tail;
 };
 
@@ -334,6 +361,7 @@ TEST_P(Broken, EndsWithReaderErrorKeepingTheEcho) {
   EXPECT_EQ(r.io_error->number, c.error);
   EXPECT_EQ(r.io_error->unit, 3);
   EXPECT_EQ(r.io_error->file, "teste.dad");
+  EXPECT_EQ(r.io_error->where, c.where);
   if (std::string(c.report_tail).empty()) {
     EXPECT_EQ(r.report, "");
   } else {
@@ -342,20 +370,30 @@ TEST_P(Broken, EndsWithReaderErrorKeepingTheEcho) {
 }
 
 // With n = 3, record 13 holds 16 values on two lines and record 14 18 values
-// on three.
+// on three. The lines of the file: title 1, records 2 to 9 lines 2 to 9,
+// record 10 lines 10-12, record 11 lines 13-15, record 12 line 16, record 13
+// lines 17-18, record 14 lines 19-21, record 15 line 22, record 16 line 23.
 INSTANTIATE_TEST_SUITE_P(
     Table, Broken,
     ::testing::Values(
         BrokenCase{"EndInsideRecord13", 12, 1, 0, "", 24,
+                   "  at line 18, record 13: starting duals (yini): the file has no more lines",
                    "\r\n\r\n Valores iniciais para variaveis duais\r\n\r\n\r\n"},
         BrokenCase{"EndBeforeRecord14", 13, 0, 0, "", 24,
+                   "  at line 19, record 14: starting dual slacks (zini): the file has no more lines",
                    "\r\n\r\n Valores iniciais para variaveis de folga duais\r\n\r\n\r\n"},
         BrokenCase{"EndBeforeRecord16", 15, 0, 0, "", 24,
+                   "  at line 23, record 16: trace level (iprint): the file has no more lines",
                    " epslngiv = 0.1000D-11  mu0 = 0.1000D+01\r\n"},
-        BrokenCase{"EndAfterTitle", 1, 0, 0, "", 24, ""},
-        BrokenCase{"BadCount", 0, 0, 2, "3x", 64, ""},
-        BrokenCase{"BadThermalField", 0, 0, 7, "12.5x", 64, " Potencia base =  0.1D+03 MW\r\n"},
-        BrokenCase{"PointInIprint", 0, 0, 16, "1.5", 64, " epslngiv = 0.1000D-11  mu0 = 0.1000D+01\r\n"}),
+        BrokenCase{"EndAfterTitle", 1, 0, 0, "", 24,
+                   "  at line 2, record 2: intervals and their durations (nint, dur): the file has no more lines", ""},
+        BrokenCase{"BadCount", 0, 0, 2, "3x", 64,
+                   "  at line 2, columns 1-10, record 2: intervals and their durations (nint, dur): \"3x\"", ""},
+        BrokenCase{"BadThermalField", 0, 0, 7, "12.5x", 64,
+                   "  at line 7, columns 1-10, record 7: thermal unit (c0, c1, qqq, ptmin, ptmax): \"12.5x\"",
+                   " Potencia base =  0.1D+03 MW\r\n"},
+        BrokenCase{"PointInIprint", 0, 0, 16, "1.5", 64, "  at line 23, columns 1-10, record 16: trace level (iprint): \"1.5\"",
+                   " epslngiv = 0.1000D-11  mu0 = 0.1000D+01\r\n"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -309,8 +309,22 @@ TEST(BadData, ConversionErrorNamesThePlaceAndKeepsTheEcho) {
   EXPECT_EQ(run.status, 64);
   EXPECT_EQ(run.diagnostics,
             "talvore: severe (64): input conversion error, unit 3, file caso1.dad\n"
-            "  at line 7, columns 31-40: \"12.5x\"\n");
+            "  at line 7, columns 31-40, record 7: thermal unit (c0, c1, qqq, ptmin, ptmax): \"12.5x\"\n");
   EXPECT_TRUE(ends_with(report, "\r\n\r\n Potencia base =  0.1D+03 MW\r\n"));
+}
+
+TEST(BadData, ZeroBasePowerOrSlopeNamesTheLineOfItsRecord) {
+  std::string report;
+  auto run = run_caso1_with(6, "       0.0", report);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.diagnostics,
+            "talvore: error: base power is zero, unit 3, file caso1.dad\n"
+            "  at line 6, record 6: base power (pbase)\n");
+  run = run_caso1_with(8, "       0.5       0.0       0.0     250.0      36.0", report);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.diagnostics,
+            "talvore: error: hydro discharge slope a1 is zero, unit 3, file caso1.dad\n"
+            "  at line 8, record 8: hydro unit (a0, a1, phmin, phmax, vtot)\n");
 }
 
 TEST(BadData, RejectedIntervalCountEndsWithStatusOne) {
@@ -319,6 +333,134 @@ TEST(BadData, RejectedIntervalCountEndsWithStatusOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.diagnostics, "talvore: error: number of time intervals 169 is outside 1 to 168, unit 3, file caso1.dad\n");
 }
+
+}  // namespace
+}  // namespace talvore
+
+namespace talvore {
+namespace {
+
+// --- The data check on whole runs ----------------------------------------------
+//
+// examples/modelo.dad with lines replaced: warnings on standard error before
+// the solve, the report and the console as the run makes them, and a last
+// warning that blames the data when the run ends without a schedule.
+//
+// modelo: 2 × 12 h, loads 200 and 300 MW, pt in [20, 300] MW, ph in [0, 250]
+// MW, q = 0.5 + 0.01 ph Hm3/h, losses 1 + 0.01 pt + 0.02 ph + 0.00005 pt² +
+// 0.0001 ph² MW. Net of the losses the units deliver from 20 − 1.22 = 18.78
+// MW to 550 − 19.75 = 530.25 MW. The hydro reaches, with pt at 20 MW, the
+// ph of 0.98 ph − 0.0001 ph² = load − 18.78: 188.546 MW in interval 1 and
+// beyond 250 in interval 2, so 12 × (0.5 + 1.88546) + 12 × 3.0 = 64.6255 Hm3
+// at most; with pt at 300 MW, the ph of 0.98 ph − 0.0001 ph² = load − 291.5:
+// 0 in interval 1 and 8.6811 MW in interval 2, so 6 + 12 × 0.586811 =
+// 13.0417 Hm3 at least.
+
+struct CheckedRun {
+  const char* name;
+  std::vector<std::pair<int, const char*>> lines;  ///< line number, new text
+  int status;
+  std::vector<std::string> warnings;  ///< without "talvore: warning: " and ", file modelo.dad"
+};
+
+class DataCheckRun : public ::testing::TestWithParam<CheckedRun> {};
+
+TEST_P(DataCheckRun, WarnsBeforeTheSolveAndBlamesTheDataForAFailure) {
+  const CheckedRun& c = GetParam();
+  fs::path dir = fresh_folder(std::string("checked-") + c.name);
+  std::ifstream in(source("examples/modelo.dad"));
+  std::ofstream out(dir / "modelo.dad");
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    for (const auto& [at, text] : c.lines)
+      if (at == number) line = text;
+    out << line << '\n';
+  }
+  out.close();
+  const testing::ProgramRun run = run_talvore(dir, "modelo\n");
+  EXPECT_EQ(run.status, c.status);
+  std::string expected;
+  for (const std::string& w : c.warnings) expected += "talvore: warning: " + w + ", file modelo.dad\n";
+  if (c.status != 0) {
+    expected += std::string("talvore: warning: the run ended without a schedule: the ") +
+                (c.warnings.size() > 1 ? "warnings above are" : "warning above is") + " its likely cause, file modelo.dad\n";
+  }
+  EXPECT_EQ(run.diagnostics, expected);
+  // The report is the run's own: it ends at a stop the status names.
+  const std::string report = read_file((dir / "modelo.res").string());
+  EXPECT_EQ(report.find("talvore"), std::string::npos);
+  if (c.status == 2) {
+    EXPECT_NE(report.find("Convergencia do Prob. PQ Nao Obtida"), std::string::npos);
+  } else if (c.status == 3) {
+    EXPECT_NE(report.find("Numero de iteracoes externas excede limite"), std::string::npos);
+  } else if (c.status == 0) {
+    EXPECT_NE(report.find("Resultados da Programacao Hidrotermica"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modelo, DataCheckRun,
+    ::testing::Values(
+        CheckedRun{"ThermalLimitsCross",
+                   {{7, "     100.0      10.0      0.02     300.0      20.0"}},
+                   2,
+                   {"thermal limits cross: ptmin 300 MW is above ptmax 20 MW, record 7"}},
+        CheckedRun{"HydroLimitsCross",
+                   {{8, "       0.5      0.01     250.0       0.0      45.0"}},
+                   2,
+                   {"hydro limits cross: phmin 250 MW is above phmax 0 MW, record 8"}},
+        CheckedRun{"LoadBeyondBothUnits",
+                   {{3, "     200.0     600.0"}},
+                   2,
+                   {"load 600 MW cannot be met: the two units deliver 18.78 to 530.25 MW net of losses, interval 2, record 3"}},
+        // A decimal comma ends the field: "150" under four implied decimals is 0.015 MW.
+        CheckedRun{"DecimalComma",
+                   {{3, "     150,0     300.0"}},
+                   2,
+                   {"load 0.015 MW cannot be met: the two units deliver 18.78 to 530.25 MW net of losses, interval 1, record 3"}},
+        CheckedRun{"WaterAboveTheRange",
+                   {{8, "       0.5      0.01       0.0     250.0      80.0"}},
+                   2,
+                   {"water target vtot 80 Hm3 is outside the 13.0417 to 64.6255 Hm3 that the loads, losses and limits allow, "
+                    "record 8"}},
+        CheckedRun{"WaterBelowTheRange",
+                   {{8, "       0.5      0.01       0.0     250.0      10.0"}},
+                   2,
+                   {"water target vtot 10 Hm3 is outside the 13.0417 to 64.6255 Hm3 that the loads, losses and limits allow, "
+                    "record 8"}},
+        // The template's own 45 Hm3 lies between the volumes at phmin and at
+        // phmax (12 and 72 Hm3), but with a light first interval (100 MW) and
+        // a thermal minimum of 80 MW the hydro covers at most the ph of
+        // 0.98 ph − 0.0001 ph² = 100 − 77.88 there (22.623 MW) and of
+        // ... = 300 − 77.88 in interval 2 (232.153 MW): 12 × 0.72624 +
+        // 12 × 2.82153 = 42.5731 Hm3. With pt at 300 MW the least is still 13.0417.
+        CheckedRun{"ThermalMinimumCapsTheHydro",
+                   {{3, "     100.0     300.0"}, {7, "     100.0      10.0      0.02      80.0     300.0"}},
+                   2,
+                   {"water target vtot 45 Hm3 is outside the 13.0417 to 42.5731 Hm3 that the loads, losses and limits allow, "
+                    "record 8"}},
+        // A zero duration is a slip, yet the run converges: the warning stands alone.
+        CheckedRun{"ZeroDurationThatStillConverges",
+                   {{2, "         2       0.0      12.0"}, {8, "       0.5      0.01       0.0     250.0      20.0"}},
+                   0,
+                   {"duration 0 h is not positive, interval 1, record 2"}},
+        // The same at the outer iteration limit (maxext 0): blamed as well.
+        CheckedRun{"ZeroDurationAtTheIterationLimit",
+                   {{2, "         2       0.0      12.0"},
+                    {5, "         0    0.0001       1.0"},
+                    {8, "       0.5      0.01       0.0     250.0      20.0"}},
+                   3,
+                   {"duration 0 h is not positive, interval 1, record 2"}},
+        // Interval 1 of 0 h turbines nothing; interval 2 alone turbines
+        // 12 × (0.5 + 0.01 ph) with ph from 8.6811 to 250 MW: 7.04174 to 36 Hm3.
+        CheckedRun{"ZeroDurationAndWater",
+                   {{2, "         2       0.0      12.0"}},
+                   2,
+                   {"duration 0 h is not positive, interval 1, record 2",
+                    "water target vtot 45 Hm3 is outside the 7.04174 to 36 Hm3 that the loads, losses and limits allow, "
+                    "record 8"}}),
+    [](const ::testing::TestParamInfo<CheckedRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace talvore

@@ -118,13 +118,37 @@ std::string with_title(std::string report, const std::string& title) {
   return report;
 }
 
+// How the diagnostics name each record of the data file, with its fields.
+const char* const kRecordNames[17] = {
+    "",
+    "record 1: title",
+    "record 2: intervals and their durations (nint, dur)",
+    "record 3: loads (load)",
+    "record 4: dimension parameters (ncdim, nrdim)",
+    "record 5: outer loop (maxext, epsext, rhoext)",
+    "record 6: base power (pbase)",
+    "record 7: thermal unit (c0, c1, qqq, ptmin, ptmax)",
+    "record 8: hydro unit (a0, a1, phmin, phmax, vtot)",
+    "record 9: transmission losses (zeta_0, zeta_t, zeta_h, gamma_t, gamma_h)",
+    "record 10: outer starting point (xext)",
+    "record 11: inner starting point (xini)",
+    "record 12: lower bounds of the generation steps (xlowbd)",
+    "record 13: starting duals (yini)",
+    "record 14: starting dual slacks (zini)",
+    "record 15: solver settings (rho, epsln, maxit, bigm, sigma, epslnp, epslngiv, mu0)",
+    "record 16: trace level (iprint)",
+};
+
+// The diagnostics of a bad field and of an early end: the line (and the
+// columns) and the record that was being read from it.
 std::string conversion(int line, int field, const std::string& text) {
   return "talvore: severe (64): input conversion error, unit 3, file tres.dad\n  at line " + std::to_string(line) +
-         ", columns " + std::to_string(10 * field - 9) + "-" + std::to_string(10 * field) + ": \"" + text + "\"\n";
+         ", columns " + std::to_string(10 * field - 9) + "-" + std::to_string(10 * field) + ", " +
+         kRecordNames[record_of_line(line)] + ": \"" + text + "\"\n";
 }
 std::string end_of_file(int line) {
   return "talvore: severe (24): end-of-file during read, unit 3, file tres.dad\n  at line " + std::to_string(line) +
-         ": the file has no more lines\n";
+         ", " + kRecordNames[record_of_line(line)] + ": the file has no more lines\n";
 }
 
 // ---- The table ----------------------------------------------------------------
@@ -165,8 +189,17 @@ Case runs_as_good(std::string name, std::string data, std::string report = good_
   return {std::move(name), std::move(data), Expect::exact, 0, "", std::move(report), "", good_console(), ""};
 }
 
-Case orderly(std::string name, std::string data, int record, std::string ending = "") {
-  return {std::move(name), std::move(data), Expect::orderly, 0, "", report_before_record(record), std::move(ending), "", ""};
+Case orderly(std::string name, std::string data, int record, std::string ending = "", std::string diagnostics = "") {
+  return {std::move(name),   std::move(data), Expect::orderly, 0, std::move(diagnostics), report_before_record(record),
+          std::move(ending), "",              ""};
+}
+
+// The data check's warnings, then the line that blames them for a run without a schedule.
+std::string warned(const std::vector<std::string>& warnings) {
+  std::string text;
+  for (const std::string& w : warnings) text += "talvore: warning: " + w + ", file tres.dad\n";
+  return text + "talvore: warning: the run ended without a schedule: the warning" + (warnings.size() > 1 ? "s" : "") +
+         " above " + (warnings.size() > 1 ? "are" : "is") + " its likely cause, file tres.dad\n";
 }
 
 std::string trimmed(const std::string& text) {
@@ -300,9 +333,16 @@ std::vector<Case> cases() {
   all.back().contains = "Convergencia do Prob. PQ Nao Obtida em  0 Iteracoes";
   // maxext = 0: the limit stops the loop after the first outer iteration (the study needs three).
   all.push_back(orderly("MaxextZero", with_field(5, 1, "0"), 5, kLimitEnd + "  1\r\n\r\n\r\n"));
-  all.push_back(orderly("HugeLoad", with_field(3, 1, "1.E300"), 2));
-  all.push_back(orderly("NegativeZeroLoad", with_field(3, 1, "-0"), 2));
-  all.push_back(orderly("NegativeDuration", with_field(2, 2, "-6.0"), 2));
+  // Loads no schedule can serve and a negative duration: the data check
+  // warns before the solve, which fails. The two units of tres deliver, net
+  // of the losses 1.5 + 0.012 pt + 0.018 ph + 0.00006 pt^2 + 0.000125 ph^2,
+  // from 30 + 10 - (1.5 + 0.36 + 0.18 + 0.054 + 0.0125) = 37.8935 MW (both at
+  // their minimum) to 280 + 220 - (1.5 + 3.36 + 3.96 + 4.704 + 6.05) = 480.426 MW.
+  const std::string kUnmet = " MW cannot be met: the two units deliver 37.8935 to 480.426 MW net of losses, interval 1, record 3";
+  all.push_back(orderly("HugeLoad", with_field(3, 1, "1.E300"), 2, "", warned({"load 1e+300" + kUnmet})));
+  all.push_back(orderly("NegativeZeroLoad", with_field(3, 1, "-0"), 2, "", warned({"load 0" + kUnmet})));
+  all.push_back(orderly("NegativeDuration", with_field(2, 2, "-6.0"), 2, "",
+                        warned({"duration -6 h is not positive, interval 1, record 2"})));
   all.push_back(orderly("DenormalStartingSlack", with_field(19, 1, "1.E-320"), 14));
   // 1e-320 reads as its nearest double, a denormal, which the program's
   // floating-point mode (denormal operands taken as zero) treats as zero

@@ -253,7 +253,7 @@ TEST(UnreadableDataFile, AFolderEndsWithError24SayingWhy) {
   EXPECT_EQ(run.status, 24);
   EXPECT_EQ(run.diagnostics,
             "talvore: severe (24): end-of-file during read, unit 3, file tres.dad\n"
-            "  at line 1: the file cannot be read: Is a directory\n");
+            "  at line 1, record 1: title: the file cannot be read: Is a directory\n");
   // Both files were open when the title was read: the report is there, empty.
   EXPECT_EQ(read_file((dir / "tres.res").string()), "");
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the example studies and the shared cases under valgrind's memcheck:
+# Runs the example studies, the shared cases, three damaged studies and one
+# command line of several study names under valgrind's memcheck:
 #
 #   bash tests/reliability/memcheck.sh PROGRAM
 #
@@ -69,4 +70,23 @@ damaged() {  # name status data-bytes-command
 damaged cut 24 "head -n 12 '$root/examples/tres.dad'"
 damaged letter 64 "sed '10s/1.06/1.0x/' '$root/examples/tres.dad'"
 damaged blank 1 "printf '\r\n\r\n\r\n'"
+
+# The command line: several studies by name, one of them missing (29, the
+# largest status), one failing after the data check's warning (2).
+dir="$work/command-line"
+mkdir -p "$dir"
+cp "$root/examples/modelo.dad" "$dir/"
+sed '8s/45.0/80.0/' "$root/examples/modelo.dad" > "$dir/alto.dad"
+status=0
+(cd "$dir" && valgrind --tool=memcheck -q --error-exitcode=99 --leak-check=full \
+    --errors-for-leak-kinds=definite,indirect --log-file=memcheck.log "$program" modelo falta alto.dad \
+    > /dev/null 2> console.err < /dev/null) || status=$?
+if [ -s "$dir/memcheck.log" ] || [ "$status" != 29 ] || [ "$(grep -c 'talvore: warning' "$dir/console.err")" != 2 ] ||
+   ! cmp -s "$dir/modelo.res" "$root/tests/examples/modelo/expected.res"; then
+  echo "FAIL command-line: status=$status"
+  cat "$dir/memcheck.log" "$dir/console.err" 2>/dev/null || true
+  failed=1
+else
+  echo "ok   command-line"
+fi
 exit $failed

@@ -1,0 +1,202 @@
+#include "model/data_check.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace talvore::model {
+namespace {
+
+// A value for a message: six significant digits, as short as they allow.
+std::string number(double v) {
+  if (v == 0.0) v = 0.0;  // a zero read as -0 shows as 0
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+  return std::string(buffer, result.ptr);
+}
+
+struct Range {
+  double lo, hi;
+};
+
+// What one unit delivers net of its own share of the losses at an output of
+// x MW: f(x) = c1·x − ½·c2·x², with c1 = 1 − zeta and c2 = gamma of the loss
+// formula. The two shares and zeta_0 make up the losses, so the balance of
+// an interval reads thermal(pt) + hydro(ph) = load + zeta_0.
+struct NetOutput {
+  double c1, c2;
+
+  double at(double x) const { return c1 * x - 0.5 * c2 * x * x; }
+
+  // The smallest and largest f over [lo, hi]: at an end, or at the vertex x = c1/c2.
+  Range over(double lo, double hi) const {
+    Range r{std::min(at(lo), at(hi)), std::max(at(lo), at(hi))};
+    if (c2 != 0.0) {
+      const double vertex = c1 / c2;
+      if (vertex > lo && vertex < hi) {
+        r.lo = std::min(r.lo, at(vertex));
+        r.hi = std::max(r.hi, at(vertex));
+      }
+    }
+    return r;
+  }
+
+  // Every x with f(x) = value, that is the roots of ½·c2·x² − c1·x + value = 0,
+  // into x[]; returns how many (0 to 2). With q = c1 + sign(c1)·√(c1² − 2·c2·value)
+  // the roots are q/c2 and 2·value/q, neither formed by cancellation.
+  int solve(double value, double x[2]) const {
+    if (c2 == 0.0) {
+      if (c1 == 0.0) return 0;
+      x[0] = value / c1;
+      return 1;
+    }
+    const double discriminant = c1 * c1 - 2.0 * c2 * value;
+    if (!(discriminant >= 0.0)) return 0;
+    const double q = c1 + std::copysign(std::sqrt(discriminant), c1);
+    if (q == 0.0) {  // c1 and value both zero: the double root 0
+      x[0] = 0.0;
+      return 1;
+    }
+    x[0] = q / c2;
+    x[1] = 2.0 * value / q;
+    return 2;
+  }
+};
+
+// Room for rounding in a comparison of values of the size of `scale`.
+double slack(double scale) { return 1e-9 * (scale + 1.0); }
+
+// The study in the data file's units, read back from the per-unit record.
+struct Study {
+  int n;
+  double ptmin, ptmax, phmin, phmax, zeta_0, a0, a1, vtot;
+  NetOutput thermal, hydro;
+  std::vector<double> dur;
+  std::vector<double> load;
+};
+
+Study in_file_units(const input::ModelData& md) {
+  const double pbase = md.pbase;
+  Study s{md.nint,
+          md.ptmin * pbase,
+          md.ptmax * pbase,
+          md.phmin * pbase,
+          md.phmax * pbase,
+          md.zeta_0 * pbase,
+          md.a0,
+          md.a1 / pbase,
+          md.vtot,
+          {1.0 - md.zeta_t, md.gamma_t / pbase},
+          {1.0 - md.zeta_h, md.gamma_h / pbase},
+          md.dur,
+          {}};
+  for (double load : md.load) s.load.push_back(load * pbase);
+  return s;
+}
+
+// The hydro outputs of interval k that some thermal output within its limits
+// balances: the ph in [phmin, phmax] with hydro(ph) between demand − the most
+// and demand − the least the thermal unit delivers. The smallest and the
+// largest of them are each an end of the limits or a root of hydro(ph) equal
+// to one of those two bounds; false when there is none.
+bool hydro_outputs(const Study& s, const Range& thermal, double load, Range& ph) {
+  const double demand = load + s.zeta_0;
+  const double least = demand - thermal.hi;
+  const double most = demand - thermal.lo;
+  const double tolerance = slack(std::fabs(demand) + std::fabs(thermal.lo) + std::fabs(thermal.hi));
+
+  double candidates[6] = {s.phmin, s.phmax};
+  int count = 2;
+  count += s.hydro.solve(least, candidates + count);
+  count += s.hydro.solve(most, candidates + count);
+
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    const double x = candidates[i];
+    const double delivered = s.hydro.at(x);
+    if (x < s.phmin || x > s.phmax || delivered < least - tolerance || delivered > most + tolerance) continue;
+    ph = found ? Range{std::min(ph.lo, x), std::max(ph.hi, x)} : Range{x, x};
+    found = true;
+  }
+  return found;
+}
+
+void check_durations(const Study& s, std::vector<std::string>& findings) {
+  for (int k = 1; k <= s.n; ++k) {
+    const double dur = s.dur[static_cast<std::size_t>(k - 1)];
+    if (dur <= 0.0) {
+      findings.push_back("duration " + number(dur) + " h is not positive, interval " + std::to_string(k) +
+                         ", record 2");
+    }
+  }
+}
+
+void check_limits(const Study& s, std::vector<std::string>& findings) {
+  if (s.ptmin > s.ptmax) {
+    findings.push_back("thermal limits cross: ptmin " + number(s.ptmin) + " MW is above ptmax " + number(s.ptmax) +
+                       " MW, record 7");
+  }
+  if (s.phmin > s.phmax) {
+    findings.push_back("hydro limits cross: phmin " + number(s.phmin) + " MW is above phmax " + number(s.phmax) +
+                       " MW, record 8");
+  }
+}
+
+// Whether every load lies within what the two units deliver together net of
+// all the losses; on the way, the hydro range of every interval into `ph`.
+bool check_loads(const Study& s, std::vector<std::string>& findings, std::vector<Range>& ph) {
+  const Range thermal = s.thermal.over(s.ptmin, s.ptmax);
+  const Range hydro = s.hydro.over(s.phmin, s.phmax);
+  const Range net{thermal.lo + hydro.lo - s.zeta_0, thermal.hi + hydro.hi - s.zeta_0};
+  const double tolerance = slack(std::fabs(net.lo) + std::fabs(net.hi));
+  ph.assign(static_cast<std::size_t>(s.n), Range{0.0, 0.0});
+  bool all_met = true;
+  for (int k = 1; k <= s.n; ++k) {
+    const double load = s.load[static_cast<std::size_t>(k - 1)];
+    if (load < net.lo - tolerance || load > net.hi + tolerance) {
+      findings.push_back("load " + number(load) + " MW cannot be met: the two units deliver " + number(net.lo) +
+                         " to " + number(net.hi) + " MW net of losses, interval " + std::to_string(k) + ", record 3");
+      all_met = false;
+    } else if (!hydro_outputs(s, thermal, load, ph[static_cast<std::size_t>(k - 1)])) {
+      all_met = false;  // met only within the rounding of the net range: no water range to judge by
+    }
+  }
+  return all_met;
+}
+
+// The water turbined, the sum of dur(k)·(a0 + a1·ph(k)), is linear in every
+// ph(k): its extremes lie at the ends of their ranges.
+void check_water(const Study& s, const std::vector<Range>& ph, std::vector<std::string>& findings) {
+  Range volume{0.0, 0.0};
+  for (int k = 1; k <= s.n; ++k) {
+    const double dur = s.dur[static_cast<std::size_t>(k - 1)];
+    const Range& r = ph[static_cast<std::size_t>(k - 1)];
+    const double at_lo = dur * (s.a0 + s.a1 * r.lo);
+    const double at_hi = dur * (s.a0 + s.a1 * r.hi);
+    volume.lo += std::min(at_lo, at_hi);
+    volume.hi += std::max(at_lo, at_hi);
+  }
+  const double tolerance = slack(std::fabs(volume.lo) + std::fabs(volume.hi));
+  if (s.vtot < volume.lo - tolerance || s.vtot > volume.hi + tolerance) {
+    findings.push_back("water target vtot " + number(s.vtot) + " Hm3 is outside the " + number(volume.lo) + " to " +
+                       number(volume.hi) + " Hm3 that the loads, losses and limits allow, record 8");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> check_data(const input::ModelData& md) {
+  const Study s = in_file_units(md);
+  std::vector<std::string> findings;
+  check_durations(s, findings);
+  // Loads and water are judged within the limits: crossed limits leave
+  // nothing to judge them by, and their own finding says why the run fails.
+  const bool limits_cross = s.ptmin > s.ptmax || s.phmin > s.phmax;
+  std::vector<Range> ph;
+  const bool loads_met = !limits_cross && check_loads(s, findings, ph);
+  check_limits(s, findings);
+  if (loads_met) check_water(s, ph, findings);
+  return findings;
+}
+
+}  // namespace talvore::model
