@@ -1,14 +1,34 @@
 #pragma once
-// The phases of a run after the banner: data input with its echo, the model,
-// the outer loop and, on convergence, the results report.
+// The phases of a run after the files are open: the title and the banner,
+// data input with its echo, the model, the outer loop and, on convergence,
+// the results report.
 
 #include <string>
 
+#include "input/model_data.hpp"
+#include "model/model.hpp"
 #include "model/outer_loop.hpp"
 #include "recordio/input_unit.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::driver {
+
+/// A study taken up to the end of its outer loop: the data as read and
+/// converted, the model, and what the loop left behind.
+struct SolvedStudy {
+  input::ModelData md;
+  model::Model model;
+  model::OuterState state;
+  model::OuterOutcome outcome = model::OuterOutcome::converged;
+};
+
+/// Reads the title record and writes the report's banner with it; returns the title.
+std::string read_title(recordio::InputUnit& data, recordio::OutputUnit& report);
+
+/// Data input with its echo, the model and the outer loop, each writing its
+/// lines to `report` and `console`; the results report is not written.
+void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, recordio::OutputUnit& console,
+                 const std::string& title, SolvedStudy& study);
 
 /// Returns how the outer loop ended; the results report is written when it converged.
 model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
