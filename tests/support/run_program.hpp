@@ -29,6 +29,7 @@ struct RunOptions {
   std::string prefix;                    ///< goes before the program (e.g. a command that drops privileges)
   std::string console = "console.out";  ///< where standard output goes, from the folder
   std::string program = TALVORE_EXE;     ///< the program to run
+  std::string arguments{};               ///< its command line after the name, as the shell reads it
 };
 
 /// The folder of this test process's runs, removed when the process ends.
@@ -63,7 +64,7 @@ inline ProgramRun run_talvore(const std::filesystem::path& dir, const std::strin
   // program was ended by signal n; the program's own statuses are below 100.
   std::string input = options.close_input ? "<&-" : "< stdin.txt";
   std::string command = "cd '" + dir.string() + "' && " + options.prefix + " timeout -s KILL " +
-                        std::to_string(options.seconds) + " '" + options.program + "' " + input + " > '" +
+                        std::to_string(options.seconds) + " '" + options.program + "' " + options.arguments + " " + input + " > '" +
                         options.console + "' 2> console.err";
   int raw = std::system(command.c_str());
   ProgramRun run;
