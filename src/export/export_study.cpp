@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 #include "driver/diagnostics.hpp"
@@ -25,7 +24,7 @@ constexpr std::string_view kDataExtension = ".dad";
 
 struct Export {
   const char* extension;
-  std::function<std::string(const StudyResults&)> text;
+  std::string (*text)(const StudyResults&);
 };
 
 // The summary's first part: the status, and the totals of a schedule.
