@@ -1,8 +1,9 @@
 // talvore-export on bad data, several studies at once and files it cannot
 // write: the damaged-study table of the reliability tests run through both
 // programs (same diagnostics, same exit status, no file for a study whose
-// data could not be read, the data file untouched), the exit status of a
-// batch, and an export that cannot be written.
+// data could not be read, the data file untouched, and where talvore
+// reached a schedule, the CSV rounded to talvore's report), the exit status
+// of a batch, and an export that cannot be written.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "export_support.hpp"
+#include "report_table.hpp"
 #include "reliability/damaged_study_cases.hpp"
 #include "reliability/timed_run.hpp"
 
@@ -58,7 +60,12 @@ TEST_P(DamagedStudyExport, SameDiagnosticsAndStatusAsTalvoreAndNothingWrittenOnB
   std::set<std::string> expected{"tres.dad", "stdin.txt", "console.out", "console.err"};
   if (talvore.diagnostics.empty()) {  // an orderly stop: the run record and the page; a CSV only for a schedule
     expected.insert({"tres.json", "tres.html"});
-    if (talvore.status == 0) expected.insert("tres.csv");
+    if (talvore.status == 0) {
+      expected.insert("tres.csv");
+      testing::expect_report_table(testing::read_csv(read_file((by_export / "tres.csv").string())),
+                                   nlohmann::json::parse(read_file((by_export / "tres.json").string())),
+                                   read_file((by_talvore / "tres.res").string()));
+    }
   } else {
     EXPECT_EQ(exported.console, "tres: not solved (exit status " + std::to_string(talvore.status) +
                                     "); nothing written\n");

@@ -34,9 +34,10 @@ struct ExportStudy {
   const char* expected;  ///< folder of talvore's expected.res, .console and .exit, or empty
 };
 
-/// Every example and shared case, with talvore's outputs; and a study whose
-/// thermal maximum binds (its schedule confirmed by an independent nonlinear
-/// solver: pt = ptmax = 300 MW in intervals 2 and 3).
+/// Every example and shared case, with talvore's outputs; a study whose
+/// thermal maximum binds and one of 100 hourly intervals whose hydro minimum
+/// binds every night (tests/export/data; both schedules confirmed by an
+/// independent nonlinear solver).
 inline const std::vector<ExportStudy>& export_studies() {
   static const std::vector<ExportStudy> studies{
       {"caso1", "tests/cases/caso1/caso1.dad", "tests/cases/caso1"},
@@ -52,6 +53,7 @@ inline const std::vector<ExportStudy>& export_studies() {
       {"modelo", "examples/modelo.dad", "tests/examples/modelo"},
       {"dia6", "examples/dia6.dad", "tests/examples/dia6"},
       {"termmax", "tests/export/data/termmax.dad", ""},
+      {"cem", "tests/export/data/cem.dad", ""},
   };
   return studies;
 }
@@ -96,7 +98,9 @@ inline Csv read_csv(const std::string& text) {
 }
 
 /// Records 2, 3 and 6 to 9 of a data file, read apart from the program:
-/// fields separated by blanks (the studies write every number with its point).
+/// fields separated by blanks (the studies write every number with its
+/// point); record 2's durations go on over further lines of eight after the
+/// first seven, record 3's loads take lines of eight.
 struct StudyData {
   int n = 0;
   std::vector<double> dur, load;
@@ -117,13 +121,25 @@ inline StudyData read_study(const std::string& path) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   StudyData d;
-  const auto r2 = numbers(lines[1]);
-  d.n = static_cast<int>(r2[0]);
-  d.dur.assign(r2.begin() + 1, r2.begin() + 1 + d.n);
-  const auto r3 = numbers(lines[2]);
-  d.load.assign(r3.begin(), r3.begin() + d.n);
-  d.pbase = numbers(lines[5])[0];
-  const auto r7 = numbers(lines[6]), r8 = numbers(lines[7]), r9 = numbers(lines[8]);
+  std::size_t at = 1;
+  // `count` values from the lines starting at `at`, which moves past them.
+  auto values = [&](std::size_t count) {
+    std::vector<double> v;
+    while (v.size() < count) {
+      const std::vector<double> more = numbers(lines.at(at++));
+      v.insert(v.end(), more.begin(), more.end());
+    }
+    v.resize(count);
+    return v;
+  };
+  d.n = static_cast<int>(numbers(lines.at(at)).at(0));
+  const auto n = static_cast<std::size_t>(d.n);
+  const std::vector<double> r2 = values(n + 1);
+  d.dur.assign(r2.begin() + 1, r2.end());
+  d.load = values(n);
+  at += 2;  // records 4 and 5
+  d.pbase = values(1)[0];
+  const auto r7 = values(5), r8 = values(5), r9 = values(5);
   d.c0 = r7[0], d.c1 = r7[1], d.qqq = r7[2], d.ptmin = r7[3], d.ptmax = r7[4];
   d.a0 = r8[0], d.a1 = r8[1], d.phmin = r8[2], d.phmax = r8[3], d.vtot = r8[4];
   d.zeta_0 = r9[0], d.zeta_t = r9[1], d.zeta_h = r9[2], d.gamma_t = r9[3], d.gamma_h = r9[4];

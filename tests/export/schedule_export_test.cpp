@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "export_support.hpp"
-#include "recordio/layout.hpp"
-#include "recordio/write_statement.hpp"
-#include "support/capture.hpp"
+#include "report_table.hpp"
 
 namespace talvore {
 namespace {
@@ -28,20 +26,6 @@ using testing::Csv;
 using testing::ExportStudy;
 using testing::read_file;
 using testing::source;
-
-// The report's layouts for the lines the exports must agree with.
-const recordio::Layout kRow{"(7X,I2,4X,G10.4,G9.4,G10.4,1X,G10.4,1X,G10.4,G9.4,1X,G10.4)"};
-const recordio::Layout kVolume{"(25X,'Volume total turbinado = ',G12.4,' Hm3',/,/)"};
-const recordio::Layout kCost{"(25X,'Custo total da geracao termica = ',G12.4,' $',/,/)"};
-const recordio::Layout kWaterValue{"(25X,'Valor marginal da agua = ',G12.4,' $/Hm3',/,/)"};
-const recordio::Layout kStepNorm{"(' norma da solucao interna =',D10.3,/)"};
-
-template <class... Values>
-std::string rendered(const recordio::Layout& layout, const Values&... values) {
-  testing::CapturedUnit unit;
-  recordio::write(unit.unit(), layout, values...);
-  return unit.bytes();
-}
 
 struct Exported {
   testing::ProgramRun run;
@@ -64,11 +48,6 @@ Exported export_study(const ExportStudy& s) {
   return e;
 }
 
-const std::vector<std::string> kColumns = {
-    "interval",        "duration_h",       "load_MW",          "thermal_MW",         "hydro_MW",
-    "losses_MW",       "turbined_Hm3",     "lambda_$_per_MW",  "price_$_per_MWh",    "thermal_max_binds",
-    "thermal_max_dual_$_per_MW",           "thermal_min_binds", "thermal_min_dual_$_per_MW",
-    "hydro_max_binds", "hydro_max_dual_$_per_MW",              "hydro_min_binds",    "hydro_min_dual_$_per_MW"};
 
 // The report's lines of every step norm, in order, each with the line end of
 // its statement's closing '/' (an empty line).
@@ -132,23 +111,20 @@ TEST(ScheduleExport, CsvRoundedWithTheReportsLayoutsIsTheReportsTable) {
     if (!e.has_csv) continue;
     SCOPED_TRACE(s.data);
     const std::string report = read_file(source(s.expected) + "/expected.res");
-    ASSERT_EQ(e.csv.header, kColumns);
-    std::string rows;
-    for (std::size_t r = 0; r < e.csv.rows.size(); ++r) {
-      ASSERT_EQ(e.csv.rows[r].size(), kColumns.size());
-      rows += rendered(kRow, static_cast<int>(e.csv.at(r, "interval")), e.csv.at(r, "duration_h"),
-                       e.csv.at(r, "load_MW"), e.csv.at(r, "thermal_MW"), e.csv.at(r, "hydro_MW"),
-                       e.csv.at(r, "losses_MW"), e.csv.at(r, "turbined_Hm3"), e.csv.at(r, "lambda_$_per_MW"));
-    }
-    // The table sits between its heading's empty line and the closing rule.
-    const std::string table = "($/MW)\r\n\r\n" + rows + "\r\n  ====";
-    EXPECT_NE(report.find(table), std::string::npos) << rows;
-
-    const Json& totals = e.record["totals"];
-    EXPECT_NE(report.find(rendered(kVolume, totals["turbined_volume"].get<double>())), std::string::npos);
-    EXPECT_NE(report.find(rendered(kCost, totals["thermal_cost"].get<double>())), std::string::npos);
-    EXPECT_NE(report.find(rendered(kWaterValue, totals["water_value"].get<double>())), std::string::npos);
+    testing::expect_report_table(e.csv, e.record, report);
   }
+}
+
+// A horizon of 100 intervals (rows from 100 on take the wide layout): the
+// CSV against the report talvore writes for the same study.
+TEST(ScheduleExport, ALongHorizonIsTalvoresTable) {
+  const ExportStudy s{"cem", "tests/export/data/cem.dad", ""};
+  const Exported e = export_study(s);
+  ASSERT_TRUE(e.has_csv);
+  ASSERT_EQ(e.csv.rows.size(), 100u);
+  const testing::ProgramRun talvore = testing::run_talvore(e.dir, "cem\n");
+  ASSERT_EQ(talvore.status, 0);
+  testing::expect_report_table(e.csv, e.record, read_file((e.dir / "cem.res").string()));
 }
 
 TEST(ScheduleExport, RunRecordHoldsTheCsvsNumbersAndTheIterationsOfTheReport) {
@@ -169,7 +145,7 @@ TEST(ScheduleExport, RunRecordHoldsTheCsvsNumbersAndTheIterationsOfTheReport) {
       std::string norms;
       for (const Json& it : r["iterations"]) {
         qp.push_back(it["qp_iterations"]);
-        if (it["qp_converged"]) norms += rendered(kStepNorm, it["step_norm"].get<double>());
+        if (it["qp_converged"]) norms += testing::rendered(testing::kStepNorm, it["step_norm"].get<double>());
         else EXPECT_TRUE(it["step_norm"].is_null());
       }
       EXPECT_EQ(qp, console_qp_iterations(console));
@@ -234,11 +210,20 @@ TEST(ScheduleExport, EveryCsvRowObeysThePhysics) {
 }
 
 // The limits that bind, as (interval, limit): found by hand for dia6 (its
-// prices, docs/report.md) and by an independent solver for termmax; the other
-// studies have every unit strictly inside its limits.
+// prices, docs/report.md) and by an independent nonlinear solver for termmax
+// (pt = 300 MW in intervals 2 and 3) and cem (ph = 0 in the 23 night hours
+// below, ph > 1 MW elsewhere); the other studies have every unit strictly
+// inside its limits.
+std::set<std::pair<int, std::string>> hydro_minimum_in(std::initializer_list<int> intervals) {
+  std::set<std::pair<int, std::string>> set;
+  for (const int k : intervals) set.insert({k, "hydro_min"});
+  return set;
+}
+
 const std::map<std::string, std::set<std::pair<int, std::string>>> kBinding{
     {"dia6", {{1, "thermal_min"}, {2, "thermal_min"}, {5, "hydro_max"}}},
     {"termmax", {{2, "thermal_max"}, {3, "thermal_max"}}},
+    {"cem", hydro_minimum_in({1, 2, 3, 23, 24, 25, 26, 27, 47, 48, 49, 50, 51, 71, 72, 73, 74, 75, 95, 96, 97, 98, 99})},
 };
 
 const std::set<std::pair<int, std::string>> kNone;
