@@ -67,7 +67,7 @@ inline Image decode_png(const std::string& file) {
       raw_size != raw.size())
     throw std::runtime_error("bad PNG data");
 
-  // Undo the filter of every row (PNG specification, section 9).
+  // Undo the filter of every row: none, sub, up, average or Paeth.
   std::vector<std::uint8_t> previous(stride, 0), row(stride);
   image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
