@@ -7,6 +7,10 @@ command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+# talvore-export writes its run record with nlohmann's JSON library; the
+# export tests decode the browser's screenshots with zlib.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
 for extra in "$@"; do
   case "$extra" in
     valgrind) command -v valgrind >/dev/null 2>&1 || need+=(valgrind) ;;

@@ -1,41 +1,54 @@
 #include "driver/phases.hpp"
 
-#include <vector>
-
-#include "input/model_data.hpp"
 #include "input/read_data.hpp"
 #include "model/data_check.hpp"
-#include "model/model.hpp"
-#include "model/outer_loop.hpp"
 #include "model/results_report.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
 
 namespace talvore::driver {
 
-model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
-                               recordio::OutputUnit& console, const std::string& title, std::FILE* diagnostics) {
-  input::ModelData md;
-  md.title = title;
-  input::read_data(data, report, md);
+std::string read_title(recordio::InputUnit& data, recordio::OutputUnit& report) {
+  static const recordio::Layout kBanner{
+      "(/,/,80('-'),/,/,38X,'TALVORE',/,38X,7('='),/,/,20X,'Programacao Hidrotermica de Curto Prazo',/,/,80('-'),/,/,11X,A80,/,/)"};
+  std::string title(input::kTitleLength, ' ');
+  input::read_title(data, title);
+  recordio::write(report, kBanner, title);
+  return title;
+}
+
+void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, recordio::OutputUnit& console,
+                 const std::string& title, std::FILE* diagnostics, SolvedStudy& study) {
+  study.md.title = title;
+  input::read_data(data, report, study.md);
 
   // Said before the solve, which may take long or fail without a word of why.
-  const std::vector<std::string> warnings = model::check_data(md);
-  for (const std::string& warning : warnings)
+  study.warnings = model::check_data(study.md);
+  for (const std::string& warning : study.warnings)
     std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", warning.c_str(), data.name().c_str());
   std::fflush(diagnostics);
 
-  model::Model model;
-  model::build_model(md, model, report);
+  model::build_model(study.md, study.model, report);
+  study.outcome = model::outer_loop(study.md, study.model, study.state, report, console);
+}
 
-  model::OuterState state;
-  const model::OuterOutcome outcome = model::outer_loop(md, model, state, report, console);
-  if (outcome == model::OuterOutcome::converged) {
-    model::write_results_report(md, model, state, report);
-  } else if (!warnings.empty()) {
-    std::fprintf(diagnostics, "talvore: warning: the run ended without a schedule: the %s above %s its likely cause, file %s\n",
-                 warnings.size() == 1 ? "warning" : "warnings", warnings.size() == 1 ? "is" : "are",
-                 data.name().c_str());
+void blame_warnings(const SolvedStudy& study, const std::string& data_file, std::FILE* diagnostics) {
+  if (study.outcome == model::OuterOutcome::converged || study.warnings.empty()) return;
+  const bool one = study.warnings.size() == 1;
+  std::fprintf(diagnostics, "talvore: warning: the run ended without a schedule: the %s above %s its likely cause, file %s\n",
+               one ? "warning" : "warnings", one ? "is" : "are", data_file.c_str());
+}
+
+model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
+                               recordio::OutputUnit& console, const std::string& title, std::FILE* diagnostics) {
+  SolvedStudy study;
+  solve_study(data, report, console, title, diagnostics, study);
+  if (study.outcome == model::OuterOutcome::converged) {
+    model::write_results_report(study.md, study.model, study.state, report);
+  } else {
+    blame_warnings(study, data.name(), diagnostics);
   }
-  return outcome;
+  return study.outcome;
 }
 
 int exit_status(model::OuterOutcome outcome) {

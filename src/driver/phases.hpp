@@ -1,20 +1,46 @@
 #pragma once
-// The phases of a run after the banner: data input with its echo, the data
-// check, the model, the outer loop and, on convergence, the results report.
+// The phases of a run after the files are open: the title and the banner,
+// data input with its echo, the data check, the model, the outer loop and,
+// on convergence, the results report.
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "input/model_data.hpp"
+#include "model/model.hpp"
 #include "model/outer_loop.hpp"
 #include "recordio/input_unit.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::driver {
 
+/// A study taken up to the end of its outer loop: the data as read and
+/// converted, the data check's findings, the model, and what the loop left behind.
+struct SolvedStudy {
+  input::ModelData md;
+  std::vector<std::string> warnings;  ///< the data check's findings, as printed
+  model::Model model;
+  model::OuterState state;
+  model::OuterOutcome outcome = model::OuterOutcome::converged;
+};
+
+/// Reads the title record and writes the report's banner with it; returns the title.
+std::string read_title(recordio::InputUnit& data, recordio::OutputUnit& report);
+
+/// Data input with its echo, the data check, the model and the outer loop,
+/// each writing its lines to `report` and `console`; the results report is
+/// not written. The data check's findings go to `diagnostics` before the
+/// solve, one "talvore: warning:" line each.
+void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, recordio::OutputUnit& console,
+                 const std::string& title, std::FILE* diagnostics, SolvedStudy& study);
+
+/// A study that ended without a schedule after the data check warned: one
+/// last "talvore: warning:" line says the warnings are its likely cause.
+void blame_warnings(const SolvedStudy& study, const std::string& data_file, std::FILE* diagnostics);
+
 /// Returns how the outer loop ended; the results report is written when it
-/// converged. The data check's findings go to `diagnostics` before the solve,
-/// one "talvore: warning:" line each, and a run that ends without a schedule
-/// after them says that they are its likely cause.
+/// converged, the warnings are blamed when it did not.
 model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
                                recordio::OutputUnit& console, const std::string& title, std::FILE* diagnostics);
 

@@ -2,24 +2,16 @@
 
 #include <string>
 
+#include "driver/diagnostics.hpp"
 #include "driver/dialog.hpp"
 #include "driver/phases.hpp"
 #include "input/data_rejected.hpp"
 #include "input/read_data.hpp"
 #include "recordio/io_error.hpp"
-#include "recordio/layout.hpp"
 #include "recordio/units.hpp"
-#include "recordio/write_statement.hpp"
 
 namespace talvore::driver {
 namespace {
-
-constexpr std::size_t kTitleLength = 80;
-
-void report_io_error(std::FILE* diagnostics, const recordio::IoError& e) {
-  std::fprintf(diagnostics, "talvore: severe (%d): %s\n", e.number, e.message().c_str());
-  if (!e.where.empty()) std::fprintf(diagnostics, "%s\n", e.where.c_str());
-}
 
 // Flushes an output unit at the end of the run; a refused flush is error 38.
 // After an orderly stop (with or without a schedule) it is the run's only
@@ -29,7 +21,7 @@ int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status,
     unit.flush();
   } catch (const recordio::IoError& e) {
     if (!diagnosed) {
-      report_io_error(diagnostics, e);
+      print_diagnostic(diagnostics, e);
       diagnosed = true;
       return e.number;
     }
@@ -43,12 +35,7 @@ int run_study(Units& units, const FileNames& names, std::FILE* diagnostics) {
   units.data.emplace(recordio::unit::data_file, names.data);
   units.report.emplace(recordio::unit::report, names.report);
 
-  static const recordio::Layout kBanner{
-      "(/,/,80('-'),/,/,38X,'TALVORE',/,38X,7('='),/,/,20X,'Programacao Hidrotermica de Curto Prazo',/,/,80('-'),/,/,11X,A80,/,/)"};
-  std::string title(kTitleLength, ' ');
-  input::read_title(*units.data, title);
-  recordio::write(*units.report, kBanner, title);
-
+  const std::string title = read_title(*units.data, *units.report);
   return exit_status(run_phases(*units.data, *units.report, units.console, title, diagnostics));
 }
 
@@ -74,12 +61,11 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
       status = run_study(units, *study, diagnostics);
     }
   } catch (const recordio::IoError& e) {
-    report_io_error(diagnostics, e);
+    print_diagnostic(diagnostics, e);
     status = e.number;
     diagnosed = true;
   } catch (const input::DataRejected& e) {
-    std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
-    if (!e.where.empty()) std::fprintf(diagnostics, "%s\n", e.where.c_str());
+    print_diagnostic(diagnostics, e);
     status = input::kRejectedStatus;
     diagnosed = true;
   }

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "model/layout.hpp"
+#include "model/schedule.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -60,29 +60,16 @@ void write_schedule(const input::ModelData& md, const Model& model, const OuterS
   static const Layout kCost{"(25X,'Custo total da geracao termica = ',G12.4,' $',/,/)"};
   static const Layout kWaterValue{"(25X,'Valor marginal da agua = ',G12.4,' $/Hm3',/,/)"};
 
-  const ModelLayout v(md.nint);
-  const double pbase = md.pbase;
-  auto pt = [&](int j) { return md.xext[v.pt(j) - 1]; };
-  auto ph = [&](int j) { return md.xext[v.ph(j) - 1]; };
-
-  // thermal cost: c00 + Σ_j (cc(j)·pt(j) + ½·qq(j)·pt(j)²), per unit
-  double cost = model.c00;
-  for (int j = 1; j <= md.nint; ++j)
-    cost += model.cc[v.pt(j) - 1] * pt(j) + 0.5 * model.qq[v.pt(j) - 1] * pt(j) * pt(j);
-  const double water_value = state.y[v.water() - 1] / (md.durmax * md.a1);
-
+  const Schedule schedule = compute_schedule(md, model, state);
   write(report, kHead);
-  double volume = 0.0;
-  for (int j = 1; j <= md.nint; ++j) {
-    const double turbined = (md.a0 + md.a1 * ph(j)) * md.dur[j - 1];
-    volume += turbined;
-    write(report, j <= 99 ? kRow : kWideRow, j, md.dur[j - 1], pbase * md.load[j - 1], pbase * pt(j), pbase * ph(j),
-          pbase * state.perdas[j - 1], turbined, state.y[v.balance(j) - 1] / pbase);
+  for (const ScheduleRow& r : schedule.rows) {
+    write(report, r.interval <= 99 ? kRow : kWideRow, r.interval, r.duration, r.load, r.thermal, r.hydro, r.losses,
+          r.turbined, r.lambda);
   }
   write(report, kClose);
-  write(report, kVolume, volume);
-  write(report, kCost, cost);
-  write(report, kWaterValue, water_value);
+  write(report, kVolume, schedule.turbined_volume);
+  write(report, kCost, schedule.thermal_cost);
+  write(report, kWaterValue, schedule.water_value);
   write(report, kClose);
 }
 

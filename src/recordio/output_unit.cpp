@@ -24,6 +24,8 @@ OutputUnit::OutputUnit(int number, const std::string& path)
   allocate(kBufferSize);
 }
 
+OutputUnit OutputUnit::discarding(int number) { return OutputUnit(number, std::string("/dev/null")); }
+
 OutputUnit::~OutputUnit() {
   if (stream_ == nullptr) return;
   if (line_ != buffer_) std::fwrite(buffer_, 1, static_cast<std::size_t>(line_ - buffer_), stream_);

@@ -22,6 +22,8 @@ class OutputUnit {
   OutputUnit(int number, std::string name, std::FILE* stream, bool owned);
   /// Creates or rewrites the named file; error 38 when it cannot be opened for writing.
   OutputUnit(int number, const std::string& path);
+  /// A unit whose lines are formatted as usual and then discarded (the null device).
+  static OutputUnit discarding(int number);
   /// Hands what is still buffered to the stream (a refusal is not reported here).
   ~OutputUnit();
   OutputUnit(const OutputUnit&) = delete;

@@ -1,0 +1,42 @@
+#include "export/command_line.hpp"
+
+namespace talvore::exports {
+
+const char* usage_text() {
+  return "usage: talvore-export [--csv] [--json] [--html] [-o DIR] NAME...\n"
+         "Solves NAME.dad as talvore does, silently, and writes NAME.csv (the schedule),\n"
+         "NAME.json (the run record) and NAME.html (a page with charts); all three\n"
+         "unless some are named. -o DIR puts the files in DIR instead of beside the data.\n";
+}
+
+Options parse_command_line(const std::vector<std::string>& arguments) {
+  Options options;
+  bool options_end = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (options_end || a.empty() || a[0] != '-' || a == "-") {
+      options.names.push_back(a);
+    } else if (a == "--") {
+      options_end = true;
+    } else if (a == "--csv") {
+      options.csv = true;
+    } else if (a == "--json") {
+      options.json = true;
+    } else if (a == "--html") {
+      options.html = true;
+    } else if (a == "-h" || a == "--help") {
+      options.help = true;
+    } else if (a == "-o") {
+      if (i + 1 == arguments.size()) throw UsageError{"-o needs a folder"};
+      options.output_folder = arguments[++i];
+      if (options.output_folder.empty()) throw UsageError{"-o needs a folder"};
+    } else {
+      throw UsageError{"unknown option " + a};
+    }
+  }
+  if (!options.csv && !options.json && !options.html) options.csv = options.json = options.html = true;
+  if (options.names.empty() && !options.help) throw UsageError{"no study named"};
+  return options;
+}
+
+}  // namespace talvore::exports

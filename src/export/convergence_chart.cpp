@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <cmath>
+
+#include "export/chart_frame.hpp"
+#include "export/charts.hpp"
+#include "export/number_text.hpp"
+
+namespace talvore::exports {
+namespace {
+
+constexpr int kHeight = 300;
+constexpr double kDefaultNormRange = 1.0;  // the log axis of a history without a positive norm
+
+// The step norms' axis: every positive norm and epsext; a norm of 0 is drawn on its bottom.
+Axis norm_axis(const StudyResults& r) {
+  std::vector<double> positive;
+  for (const model::OuterIteration& it : r.history)
+    if (std::isfinite(it.xnorm) && it.xnorm > 0) positive.push_back(it.xnorm);
+  if (std::isfinite(r.epsext) && r.epsext > 0) positive.push_back(r.epsext);
+  double lo = kDefaultNormRange, hi = kDefaultNormRange;
+  finite_range(positive, lo, hi);
+  return log_axis(lo, hi);
+}
+
+}  // namespace
+
+std::string convergence_chart(const StudyResults& r) {
+  const Frame f = chart_frame(kHeight);
+  const auto outer = static_cast<double>(r.history.size());
+  const double band = (f.right - f.left) / std::max(outer, 1.0);
+  auto centre = [&](std::size_t i) { return f.left + band * (static_cast<double>(i) + 0.5); };
+
+  int most_qp = 5;  // whole ticks on a short axis
+  for (const model::OuterIteration& it : r.history) most_qp = std::max(most_qp, it.k);
+  const Scale qp{linear_axis(0.0, most_qp, 5), f.bottom, f.top};
+  const Scale norm{norm_axis(r), f.bottom, f.top};
+
+  Canvas c("convergence-chart", kChartWidth, kHeight,
+           "Step norm of every outer iteration on a logarithmic axis, with the QP iterations it took");
+  c.side_axis(norm, f, "Step norm (per unit, log)");
+  c.side_axis(qp, f, "QP iterations", true);
+  for (std::size_t i = 0; i < r.history.size(); ++i) {
+    const model::OuterIteration& it = r.history[i];
+    c.rect(centre(i) - band * 0.3, qp(0.0), centre(i) + band * 0.3, qp(it.k),
+           it.qp_converged ? colour::qp_iterations : colour::qp_failed);
+  }
+  if (std::isfinite(r.epsext) && r.epsext > 0) {
+    c.line(f.left, norm(r.epsext), f.right, norm(r.epsext), "#555555", 1, "4 3");
+    c.text(f.left + 4, norm(r.epsext) - 4, "epsext = " + rounded(r.epsext), "start", 11);
+  }
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t i = 0; i < r.history.size(); ++i) {
+    const double v = r.history[i].xnorm;
+    if (std::isnan(v)) continue;  // the QP failed: no step
+    const double at = v > 0 ? norm(std::min(v, norm.axis.hi)) : f.bottom;
+    points.emplace_back(centre(i), at);
+  }
+  c.path(points, colour::step_norm, 2);
+  for (const auto& [px, py] : points) c.circle(px, py, 4, colour::step_norm);
+
+  // Outer iterations 1..K under their bands; a long history labels every n-th.
+  const std::size_t every = r.history.size() / 20 + 1;
+  c.line(f.left, f.bottom, f.right, f.bottom, "#333333");
+  for (std::size_t i = 0; i < r.history.size(); i += every)
+    c.text(centre(i), f.bottom + 18, std::to_string(r.history[i].kext), "middle", 11);
+  c.text((f.left + f.right) / 2, f.bottom + 38, "Outer iteration", "middle", 12);
+
+  c.legend(f.left, 22, colour::step_norm, "Step norm (largest |step|, per unit)", true);
+  c.legend(f.left + 280, 22, colour::qp_iterations, "QP iterations");
+  const bool any_failed = std::any_of(r.history.begin(), r.history.end(),
+                                      [](const model::OuterIteration& it) { return !it.qp_converged; });
+  if (any_failed) c.legend(f.left + 420, 22, colour::qp_failed, "QP stopped at its limit");
+  return c.finish();
+}
+
+}  // namespace talvore::exports

@@ -1,0 +1,146 @@
+#include "export/html_page.hpp"
+
+#include "export/charts.hpp"
+#include "export/html_text.hpp"
+#include "export/number_text.hpp"
+#include "export/run_status.hpp"
+
+namespace talvore::exports {
+namespace {
+
+constexpr const char* kStyle = R"(body { font-family: sans-serif; color: #222; margin: 24px auto; max-width: 960px; padding: 0 12px; }
+h1 { font-size: 1.5em; margin-bottom: 0.2em; }
+h2 { font-size: 1.15em; margin-top: 1.6em; }
+p.status { font-size: 1.1em; padding: 8px 12px; border-left: 6px solid; }
+p.status.converged { border-color: #1b9e77; background: #eef8f4; }
+p.status.stopped { border-color: #e41a1c; background: #fdeeee; font-weight: bold; }
+svg.chart { display: block; max-width: 100%; height: auto; border: 1px solid #ddd; }
+table { border-collapse: collapse; font-size: 0.9em; }
+th, td { border: 1px solid #ccc; padding: 3px 8px; }
+td { text-align: right; font-variant-numeric: tabular-nums; }
+td.limits { text-align: left; }
+th { background: #f3f3f3; }
+dl.totals { display: grid; grid-template-columns: max-content max-content; gap: 4px 16px; }
+dl.totals dt { font-weight: bold; }
+dl.totals dd { margin: 0; }
+)";
+
+std::string cell(double v) { return "<td>" + rounded(v) + "</td>"; }
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string status_paragraph(const StudyResults& r) {
+  const RunStatus status = run_status(r.outcome);
+  const std::string outer = plural(r.history.size(), "outer iteration", "outer iterations");
+  if (r.converged()) {
+    std::string text = "Converged in " + outer + ": the schedule below is the solution.";
+    if (!r.history.empty())
+      text += " The last step norm, " + rounded(r.history.back().xnorm) + ", is within epsext = " +
+              rounded(r.epsext) + ".";
+    return "<p id=\"status\" class=\"status converged\">" + html_escaped(text) + "</p>\n";
+  }
+  std::string text = "Stopped without converging: " + std::string(status.words);
+  if (r.outcome == model::OuterOutcome::qp_failed && !r.history.empty())
+    text += " (" + std::to_string(r.history.back().k) + " QP iterations in outer iteration " +
+            std::to_string(r.history.back().kext) + ")";
+  else
+    text += " after " + outer;
+  text += ". There is no schedule: the chart and the table show the last iterate, the point the run stopped at, "
+          "which is not a solution.";
+  return "<p id=\"status\" class=\"status stopped\">" + html_escaped(text) + "</p>\n";
+}
+
+std::string binding_limits(const IntervalResult& x) {
+  static const char* const kWords[] = {"thermal max", "thermal min", "hydro max", "hydro min"};
+  std::string text;
+  for (std::size_t l = 0; l < kLimits.size(); ++l) {
+    if (!x.limits[l].binds) continue;
+    if (!text.empty()) text += ", ";
+    text += kWords[l];
+  }
+  return text.empty() ? "none" : text;
+}
+
+std::string schedule_table(const StudyResults& r) {
+  std::string t =
+      "<table id=\"schedule\">\n<thead><tr><th>Interval</th><th>Duration (h)</th><th>Load (MW)</th>"
+      "<th>Thermal (MW)</th><th>Hydro (MW)</th><th>Losses (MW)</th><th>Turbined (Hm3)</th>"
+      "<th>Lambda ($/MW)</th><th>Price ($/MWh)</th><th>Binding limits</th></tr></thead>\n<tbody>\n";
+  for (const IntervalResult& x : r.schedule) {
+    t += "<tr><td>" + std::to_string(x.row.interval) + "</td>" + cell(x.row.duration) + cell(x.row.load) +
+         cell(x.row.thermal) + cell(x.row.hydro) + cell(x.row.losses) + cell(x.row.turbined) + cell(x.row.lambda) +
+         cell(x.price) + "<td class=\"limits\">" + binding_limits(x) + "</td></tr>\n";
+  }
+  return t + "</tbody>\n</table>\n";
+}
+
+std::string last_iterate_table(const StudyResults& r) {
+  std::string t =
+      "<table id=\"schedule\" class=\"last-iterate\">\n<thead><tr><th>Interval</th><th>Duration (h)</th>"
+      "<th>Load (MW)</th><th>Thermal (MW)</th><th>Hydro (MW)</th></tr></thead>\n<tbody>\n";
+  for (const IterateRow& x : r.last_iterate) {
+    t += "<tr><td>" + std::to_string(x.interval) + "</td>" + cell(x.duration) + cell(x.load) + cell(x.thermal) +
+         cell(x.hydro) + "</tr>\n";
+  }
+  return t + "</tbody>\n</table>\n";
+}
+
+std::string totals(const StudyResults& r) {
+  return "<dl class=\"totals\" id=\"totals\">\n<dt>Turbined volume</dt><dd>" + rounded(r.turbined_volume) +
+         " Hm3</dd>\n<dt>Thermal cost</dt><dd>" + rounded(r.thermal_cost) +
+         " $</dd>\n<dt>Water value</dt><dd>" + rounded(r.water_value) + " $/Hm3</dd>\n</dl>\n";
+}
+
+std::string convergence_table(const StudyResults& r) {
+  std::string t =
+      "<table id=\"iterations\">\n<thead><tr><th>Outer iteration</th><th>QP iterations</th><th>QP</th>"
+      "<th>Step norm (per unit)</th></tr></thead>\n<tbody>\n";
+  for (const model::OuterIteration& it : r.history) {
+    t += "<tr><td>" + std::to_string(it.kext) + "</td><td>" + std::to_string(it.k) + "</td><td>" +
+         (it.qp_converged ? "converged" : "stopped at its limit") + "</td>" +
+         (it.qp_converged ? cell(it.xnorm) : std::string("<td>none</td>")) + "</tr>\n";
+  }
+  return t + "</tbody>\n</table>\n";
+}
+
+}  // namespace
+
+std::string html_page(const StudyResults& r) {
+  const std::string title = r.title.empty() ? r.name : r.title;
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+                     html_escaped(r.name) + " \xE2\x80\x94 " + html_escaped(title) + "</title>\n<style>\n" + kStyle +
+                     "</style>\n</head>\n<body>\n";
+  page += "<h1>" + html_escaped(title) + "</h1>\n";
+  page += "<p>Study " + html_escaped(r.data_file) + ": " + plural(static_cast<std::size_t>(r.intervals), "interval", "intervals") +
+          ". Status: <code>" + std::string(run_status(r.outcome).name) + "</code>.</p>\n";
+  page += status_paragraph(r);
+
+  page += r.converged() ? "<h2>Dispatch</h2>\n" : "<h2>Dispatch of the last iterate (not a solution)</h2>\n";
+  page += dispatch_chart(r);
+
+  page += "<h2>Price</h2>\n";
+  if (r.converged()) {
+    page += "<p>The price of an interval is its Lambda divided by its duration, in $/MWh, so that intervals of "
+            "different lengths compare. Water value: <strong>" + rounded(r.water_value) + " $/Hm3</strong>.</p>\n";
+    page += price_chart(r);
+  } else {
+    page += "<p>No prices: the run did not converge.</p>\n";
+  }
+
+  page += "<h2>Convergence</h2>\n";
+  page += convergence_chart(r);
+  page += convergence_table(r);
+
+  if (r.converged()) {
+    page += "<h2>Schedule</h2>\n" + schedule_table(r);
+    page += "<h2>Totals</h2>\n" + totals(r);
+  } else {
+    page += "<h2>Last iterate (not a solution)</h2>\n" + last_iterate_table(r);
+  }
+  return page + "</body>\n</html>\n";
+}
+
+}  // namespace talvore::exports

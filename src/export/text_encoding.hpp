@@ -1,0 +1,17 @@
+#pragma once
+// Texts from the data file (the title) and from the command line (the study
+// name) for UTF-8 outputs: the JSON run record and the page.
+
+#include <string>
+#include <string_view>
+
+namespace talvore::exports {
+
+/// The bytes as UTF-8: kept when they are valid UTF-8 already, otherwise read
+/// as Latin-1 (the report's own encoding) and converted.
+std::string as_utf8(std::string_view bytes);
+
+/// Without the blanks that pad a fixed-length field on the right.
+std::string without_trailing_blanks(std::string_view text);
+
+}  // namespace talvore::exports

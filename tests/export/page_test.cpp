@@ -1,0 +1,188 @@
+// The page and the texts of the exports without a browser: what the page is
+// made of (no script, nothing fetched, the three charts, one table row per
+// interval), a hostile title, and the helpers for texts, numbers and axes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "export/html_text.hpp"
+#include "export/number_text.hpp"
+#include "export/svg_canvas.hpp"
+#include "export/text_encoding.hpp"
+#include "export_support.hpp"
+#include "reliability/timed_run.hpp"
+
+namespace talvore::exports {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Texts, Utf8KeptLatin1Converted) {
+  const struct {
+    std::string bytes, utf8;
+  } kCases[] = {
+      {"Programacao", "Programacao"},
+      {"la\xE7o", "la\xC3\xA7o"},                    // Latin-1, the report's encoding
+      {"la\xC3\xA7o", "la\xC3\xA7o"},                // UTF-8 already
+      {"\xC0\x80", "\xC3\x80\xC2\x80"},              // an overlong form is not UTF-8
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // nor a surrogate
+      {"a\xE2\x82", "a\xC3\xA2\xC2\x82"},            // nor a cut sequence
+      {"\xF0\x9F\x92\xA7", "\xF0\x9F\x92\xA7"},      // a 4-byte sequence is
+  };
+  for (const auto& c : kCases) EXPECT_EQ(as_utf8(c.bytes), c.utf8) << c.bytes;
+  EXPECT_EQ(without_trailing_blanks("Semana   "), "Semana");
+  EXPECT_EQ(without_trailing_blanks("    "), "");
+}
+
+TEST(Texts, EscapedForThePage) {
+  const struct {
+    std::string text, html;
+  } kCases[] = {
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"a & \"b\"", "a &amp; &quot;b&quot;"},
+      {"tab\there", "tab\there"},
+      {"bell\x07", "bell\xEF\xBF\xBD"},
+      {"cr\rlf\n", "cr\xEF\xBF\xBDlf\xEF\xBF\xBD"},
+      {"la\xE7o", "la\xC3\xA7o"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(html_escaped(c.text), c.html) << c.text;
+}
+
+TEST(Numbers, ShortestReadsBackToTheSameDouble) {
+  const double kValues[] = {0.1, 1.0 / 3.0, 43.31988425735122, 1e-300, 5e-324, 1.7976931348623157e308, -2.5, 0.0};
+  for (const double v : kValues) {
+    const std::string text = shortest(v);
+    EXPECT_EQ(testing::number(text), v) << text;
+    EXPECT_EQ(text.find(','), std::string::npos);
+  }
+  EXPECT_EQ(shortest(0.1), "0.1");
+  EXPECT_EQ(shortest(45.0), "45");
+  EXPECT_EQ(shortest(std::numeric_limits<double>::quiet_NaN()), "");
+  EXPECT_EQ(shortest(std::numeric_limits<double>::infinity()), "");
+  EXPECT_EQ(shortest(-std::numeric_limits<double>::infinity()), "");
+}
+
+TEST(Numbers, RoundedForPeople) {
+  const struct {
+    double value;
+    const char* text;
+  } kCases[] = {{1208.3333333, "1208.33"}, {45.0, "45"}, {34749.87, "34749.9"}, {0.0001, "0.0001"},
+                {7.599059321061752e-05, "7.59906e-05"}, {1.5e7, "1.5e+07"}, {-0.25, "-0.25"},
+                {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {-std::numeric_limits<double>::infinity(), "-Infinity"}};
+  for (const auto& c : kCases) EXPECT_EQ(rounded(c.value), c.text);
+}
+
+TEST(Axes, LinearTicksAreRoundAndCoverTheRange) {
+  const struct {
+    double lo, hi;
+    double first, last, step;
+  } kCases[] = {
+      {0, 397.5, 0, 400, 50},          // dia6's dispatch
+      {10.636, 12.315, 10.6, 12.4, 0.2},  // dia6's prices with their margin
+      {0, 168, 0, 180, 20},
+      {-3, 7, -4, 8, 2},
+      {5, 5, 4.4, 5.6, 0.2},           // one value: widened by a tenth around it
+      {0, 0, -1, 1, 0.5},
+      {0, 5, 0, 5, 1},
+  };
+  for (const auto& c : kCases) {
+    const Axis a = linear_axis(c.lo, c.hi);
+    ASSERT_GE(a.ticks.size(), 2u) << c.lo << " " << c.hi;
+    EXPECT_NEAR(a.lo, c.first, 1e-9);
+    EXPECT_NEAR(a.hi, c.last, 1e-9);
+    EXPECT_NEAR(a.ticks[1] - a.ticks[0], c.step, 1e-9);
+    EXPECT_NEAR(a.ticks.front(), a.lo, 1e-9);
+    EXPECT_NEAR(a.ticks.back(), a.hi, 1e-9);
+    EXPECT_LE(a.lo, std::min(c.lo, c.hi));
+    EXPECT_GE(a.hi, std::max(c.lo, c.hi));
+  }
+  // Ranges at the ends of the doubles still give an axis with two ticks.
+  const Axis huge = linear_axis(-1e308, 1e308);
+  EXPECT_GE(huge.ticks.size(), 2u);
+  EXPECT_TRUE(std::isfinite(huge.lo) && std::isfinite(huge.hi));
+}
+
+TEST(Axes, LogarithmicAxisIsWholeDecades) {
+  const Axis a = log_axis(7.6e-5, 0.184);
+  EXPECT_TRUE(a.logarithmic);
+  EXPECT_DOUBLE_EQ(a.lo, 1e-5);
+  EXPECT_DOUBLE_EQ(a.hi, 1.0);
+  EXPECT_EQ(a.ticks.size(), 6u);
+  EXPECT_EQ(tick_label(a.ticks[0], true), "1e-5");
+  EXPECT_EQ(tick_label(a.ticks[5], true), "1e0");
+  const Axis one = log_axis(1e-4, 1e-4);
+  EXPECT_DOUBLE_EQ(one.lo, 1e-4);
+  EXPECT_DOUBLE_EQ(one.hi, 1e-3);
+  EXPECT_LE(log_axis(1e-300, 1e300).ticks.size(), 13u);
+}
+
+// Runs talvore-export on a study and returns its page.
+std::string page_of(const std::string& data, const std::string& name, std::string title = "") {
+  const fs::path dir = testing::fresh_folder("page-" + name);
+  std::string bytes = read_file(testing::source(data));
+  if (!title.empty()) bytes = title + bytes.substr(bytes.find("\r\n"));
+  testing::write_bytes(dir / (name + ".dad"), bytes);
+  const testing::ProgramRun run = testing::run_export(dir, name);
+  EXPECT_TRUE(run.status == 0 || run.status == 2 || run.status == 3) << run.diagnostics;
+  return read_file((dir / (name + ".html")).string());
+}
+
+TEST(Page, SelfContainedWithTheChartsAndOneRowPerInterval) {
+  const struct {
+    const char* data;
+    const char* name;
+    int intervals;
+    bool converged;
+  } kCases[] = {
+      {"examples/dia6.dad", "dia6", 6, true},
+      {"examples/um.dad", "um", 1, true},
+      {"tests/cases/falhapq/falhapq.dad", "falhapq", 3, false},
+      {"tests/cases/limite/limite.dad", "limite", 3, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = page_of(c.data, c.name);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">", 0), 0u);
+    EXPECT_TRUE(page.ends_with("</body>\n</html>\n"));
+    // Nothing runs and nothing is fetched: the only address is the SVG namespace.
+    for (const char* banned : {"<script", "<link", "<img", "<iframe", "src=", "href=", "url(", "@import", "https:"})
+      EXPECT_EQ(page.find(banned), std::string::npos) << banned;
+    EXPECT_EQ(count(page, "http://"), count(page, "xmlns=\"http://www.w3.org/2000/svg\""));
+    EXPECT_EQ(count(page, "<svg "), count(page, "</svg>"));
+    EXPECT_EQ(count(page, "<svg id=\"dispatch-chart\""), 1u);
+    EXPECT_EQ(count(page, "<svg id=\"price-chart\""), c.converged ? 1u : 0u);
+    EXPECT_EQ(count(page, "<svg id=\"convergence-chart\""), 1u);
+    // One row per interval in the schedule table's body.
+    const std::size_t body = page.find("<tbody>", page.find("<table id=\"schedule\""));
+    const std::string rows = page.substr(body, page.find("</tbody>", body) - body);
+    EXPECT_EQ(count(rows, "<tr>"), static_cast<std::size_t>(c.intervals));
+    EXPECT_EQ(page.find("Stopped without converging") != std::string::npos, !c.converged);
+    EXPECT_EQ(page.find("Water value: <strong>") != std::string::npos, c.converged);
+  }
+}
+
+TEST(Page, AHostileTitleIsTextAndTheRunRecordIsUtf8) {
+  const std::string title = "<script>alert(\"x\")</script> & la\xE7o";
+  const std::string page = page_of("examples/tres.dad", "hostil", title);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_NE(page.find("<h1>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; la\xC3\xA7o</h1>"),
+            std::string::npos);
+  const fs::path record = testing::test_folder_root() / "page-hostil" / "hostil.json";
+  const nlohmann::json r = nlohmann::json::parse(read_file(record.string()));
+  EXPECT_EQ(r["title"], "<script>alert(\"x\")</script> & la\xC3\xA7o");
+}
+
+}  // namespace
+}  // namespace talvore::exports
