@@ -58,7 +58,11 @@ TEST_P(DamagedStudyExport, SameDiagnosticsAndStatusAsTalvoreAndNothingWrittenOnB
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
   std::set<std::string> expected{"tres.dad", "stdin.txt", "console.out", "console.err"};
-  if (talvore.diagnostics.empty()) {  // an orderly stop: the run record and the page; a CSV only for a schedule
+  // An orderly stop (a schedule, a QP failure, the outer limit; the data
+  // check may have warned before it): the run record and the page, a CSV only
+  // for a schedule.
+  const bool orderly = talvore.status == 0 || talvore.status == 2 || talvore.status == 3;
+  if (orderly) {
     expected.insert({"tres.json", "tres.html"});
     if (talvore.status == 0) {
       expected.insert("tres.csv");

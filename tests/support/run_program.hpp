@@ -29,7 +29,7 @@ struct RunOptions {
   std::string prefix;                    ///< goes before the program (e.g. a command that drops privileges)
   std::string console = "console.out";  ///< where standard output goes, from the folder
   std::string program = TALVORE_EXE;     ///< the program to run
-  std::string arguments;                 ///< its command line after the name, as the shell reads it
+  std::string arguments{};               ///< its command line after the name, as the shell reads it
 };
 
 /// The folder of this test process's runs, removed when the process ends.
