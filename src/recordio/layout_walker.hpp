@@ -20,10 +20,24 @@ class LayoutWalker {
   /// The next data item, for a value that remains.
   template <class Sink>
   const Item& next_field(Sink& sink) {
-    if (repeat_left_ > 0) {
-      --repeat_left_;
-      return items_[cursor_ - 1];
-    }
+    if (take_repeat()) return last_item();
+    return walk_to_field(sink);
+  }
+
+  /// Takes one more field of the last data item when its repeat count has
+  /// fields left (the fields of 5D16.4 after the first): the common case,
+  /// without a walk.
+  bool take_repeat() {
+    if (repeat_left_ == 0) return false;
+    --repeat_left_;
+    return true;
+  }
+  /// The data item of the last field handed out.
+  const Item& last_item() const { return *last_item_; }
+
+  /// The walk from the cursor to the next data item, reporting what it passes.
+  template <class Sink>
+  const Item& walk_to_field(Sink& sink) {
     for (;;) {
       if (cursor_ == items_.size()) {
         if (!data_met_) sink.no_data_item();
@@ -37,6 +51,7 @@ class LayoutWalker {
       if (is_data(item.kind)) {
         data_met_ = true;
         repeat_left_ = item.repeat - 1;
+        last_item_ = &item;
         return item;
       }
       pass(item, sink);
@@ -85,6 +100,7 @@ class LayoutWalker {
   std::size_t cursor_ = 0;
   std::size_t reversion_ = 0;
   int repeat_left_ = 0;
+  const Item* last_item_ = nullptr;
   bool data_met_ = false;
   int depth_ = 0;
   int counters_[kMaxDepth] = {};

@@ -38,9 +38,9 @@ void WriteStatement::emit_line(bool terminator) {
   column_ = 0;
 }
 
-const Item& WriteStatement::next_item() {
+const Item& WriteStatement::walk_to_item() {
   WriterSink sink{*this};
-  return walker_.next_field(sink);
+  return walker_.walk_to_field(sink);
 }
 
 char* WriteStatement::reserve(int w) {
@@ -62,13 +62,67 @@ WriteStatement& WriteStatement::operator<<(int value) {
   return *this;
 }
 
+namespace {
+
+// Copies a prepared field of w columns. The report's fields are 8 to 16
+// columns wide: two overlapping 8-byte copies take them without a call.
+inline void copy_field(char* out, const char* field, int w) {
+  if (w >= 8 && w <= 16) {
+    std::memcpy(out, field, 8);
+    std::memcpy(out + w - 8, field + w - 8, 8);
+  } else {
+    std::memcpy(out, field, static_cast<std::size_t>(w));
+  }
+}
+
+}  // namespace
+
+// The common case first: a further field of the data item being repeated
+// ((5D16.4), (11D12.4)...) goes right after its predecessor, where the buffer
+// has room; a zero there is a copy of the field prepared with the layout.
+// Everything else takes the general road, out of line.
 WriteStatement& WriteStatement::operator<<(double value) {
-  const Item& item = next_item();
-  char* out = reserve(item.w);
+  if (!walker_.take_repeat()) return put_real_at_next_item(value);
+  const Item& item = walker_.last_item();
+  char* out = unit_.next_columns(item.w);
+  if (out == nullptr) return put_real_elsewhere(item, value);
+  column_ += item.w;
+  if (item.kind == ItemKind::exponent && value == 0) {
+    copy_field(out, item.zero.data(), item.w);
+    return *this;
+  }
+  return put_real(item, out, value);
+}
+
+// The next data item of the layout, past literals, skips and line ends.
+[[gnu::noinline]] WriteStatement& WriteStatement::put_real_at_next_item(double value) {
+  return put_real_elsewhere(walk_to_item(), value);
+}
+
+// A field where the buffer must make room first, or after a skip.
+[[gnu::noinline]] WriteStatement& WriteStatement::put_real_elsewhere(const Item& item, double value) {
+  return put_real(item, reserve(item.w), value);
+}
+
+// Zeros of D and G items, most of the report's numbers, are a copy of the
+// field prepared with the layout.
+WriteStatement& WriteStatement::put_real(const Item& item, char* out, double value) {
   switch (item.kind) {
-    case ItemKind::exponent: render_exponent(out, item.w, item.d, value); break;
+    case ItemKind::exponent:
+      if (value == 0) {
+        copy_field(out, item.zero.data(), item.w);
+      } else {
+        render_exponent(out, item.w, item.d, value);
+      }
+      break;
+    case ItemKind::general:
+      if (value == 0) {
+        copy_field(out, item.zero.data(), item.w);
+      } else {
+        render_general(out, item.w, item.d, value);
+      }
+      break;
     case ItemKind::fixed: render_fixed(out, item.w, item.d, value); break;
-    case ItemKind::general: render_general(out, item.w, item.d, value); break;
     default: std::fill(out, out + item.w, '*'); break;
   }
   return *this;

@@ -36,7 +36,11 @@ class WriteStatement {
 
  private:
   friend struct WriterSink;
-  const Item& next_item();
+  const Item& next_item() { return walker_.take_repeat() ? walker_.last_item() : walk_to_item(); }
+  const Item& walk_to_item();  // out of line: the hot path stays small
+  WriteStatement& put_real(const Item& item, char* out, double value);
+  WriteStatement& put_real_elsewhere(const Item& item, double value);
+  WriteStatement& put_real_at_next_item(double value);
   char* reserve(int w);  // the next w columns of the unit's current line, for a field
   void emit_line(bool terminator);
   void place(std::string_view bytes);
