@@ -23,17 +23,18 @@ struct PowerOfTen {
   int exponent;            ///< binary exponent: 10^p ~ mantissa * 2^exponent
 };
 
-/// The powers the table holds: every p that a conversion of a finite
-/// non-zero double to at most 9 significant digits asks for (see
-/// significant_digits.cpp): p = d - 1 - k with 1 <= d <= 9 and k from
-/// floor(-1074 log10 2) = -324 to floor(1023 log10 2) = 307.
+/// The powers the table holds: every p that a conversion of a normal
+/// double to at most 9 significant digits asks for (significant_digits.cpp):
+/// p = d - 1 - k with 1 <= d <= 9 and k = floor(b log10 2) for the binary
+/// exponents b of normal doubles, from floor(-1022 log10 2) = -308 to
+/// floor(1023 log10 2) = 307.
 inline constexpr int kMinPower = -307;
-inline constexpr int kMaxPower = 332;
+inline constexpr int kMaxPower = 316;
 
 namespace detail {
 
 // An unsigned integer in 32-bit words, least significant first; large enough
-// for 10^332 (1103 bits) and for 2^kReciprocalBits.
+// for 10^316 (1050 bits) and for 2^kReciprocalBits.
 struct BigNumber {
   static constexpr int kWords = 48;
   std::array<std::uint32_t, kWords> word{};
