@@ -77,36 +77,9 @@ inline void copy_field(char* out, const char* field, int w) {
 
 }  // namespace
 
-// The common case first: a further field of the data item being repeated
-// ((5D16.4), (11D12.4)...) goes right after its predecessor, where the buffer
-// has room; a zero there is a copy of the field prepared with the layout.
-// Everything else takes the general road, out of line.
-WriteStatement& WriteStatement::operator<<(double value) {
-  if (!walker_.take_repeat()) return put_real_at_next_item(value);
-  const Item& item = walker_.last_item();
-  char* out = unit_.next_columns(item.w);
-  if (out == nullptr) return put_real_elsewhere(item, value);
-  column_ += item.w;
-  if (item.kind == ItemKind::exponent && value == 0) {
-    copy_field(out, item.zero.data(), item.w);
-    return *this;
-  }
-  return put_real(item, out, value);
-}
-
-// The next data item of the layout, past literals, skips and line ends.
-[[gnu::noinline]] WriteStatement& WriteStatement::put_real_at_next_item(double value) {
-  return put_real_elsewhere(walk_to_item(), value);
-}
-
-// A field where the buffer must make room first, or after a skip.
-[[gnu::noinline]] WriteStatement& WriteStatement::put_real_elsewhere(const Item& item, double value) {
-  return put_real(item, reserve(item.w), value);
-}
-
 // Zeros of D and G items, most of the report's numbers, are a copy of the
 // field prepared with the layout.
-WriteStatement& WriteStatement::put_real(const Item& item, char* out, double value) {
+[[gnu::always_inline]] inline WriteStatement& WriteStatement::put_real(const Item& item, char* out, double value) {
   switch (item.kind) {
     case ItemKind::exponent:
       if (value == 0) {
@@ -126,6 +99,39 @@ WriteStatement& WriteStatement::put_real(const Item& item, char* out, double val
     default: std::fill(out, out + item.w, '*'); break;
   }
   return *this;
+}
+
+// The common case first: a further field of the data item being repeated
+// ((5D16.4), (11D12.4)...) goes right after its predecessor, where the buffer
+// has room; a zero there is a copy of the field prepared with the layout.
+// Everything else takes the general road, out of line.
+WriteStatement& WriteStatement::operator<<(double value) {
+  if (!walker_.take_repeat()) return put_real_at_next_item(value);
+  const Item& item = walker_.last_item();
+  char* out = unit_.next_columns(item.w);
+  if (out == nullptr) return put_real_elsewhere(item, value);
+  column_ += item.w;
+  if (item.kind == ItemKind::exponent && value == 0) {
+    copy_field(out, item.zero.data(), item.w);
+    return *this;
+  }
+  return put_real(item, out, value);
+}
+
+// The next data item of the layout, past literals, skips and line ends. At a
+// line's start (the statement's first field, or the first after a reversion)
+// the field goes at the line's end, as a repeated one does.
+[[gnu::noinline]] WriteStatement& WriteStatement::put_real_at_next_item(double value) {
+  const Item& item = walk_to_item();
+  char* out = column_ == 0 ? unit_.next_columns(item.w) : nullptr;
+  if (out == nullptr) return put_real_elsewhere(item, value);
+  column_ += item.w;
+  return put_real(item, out, value);
+}
+
+// A field where the buffer must make room first, or after a skip.
+[[gnu::noinline]] WriteStatement& WriteStatement::put_real_elsewhere(const Item& item, double value) {
+  return put_real(item, reserve(item.w), value);
 }
 
 WriteStatement& WriteStatement::operator<<(std::string_view value) {

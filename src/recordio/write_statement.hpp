@@ -37,10 +37,12 @@ class WriteStatement {
  private:
   friend struct WriterSink;
   const Item& next_item() { return walker_.take_repeat() ? walker_.last_item() : walk_to_item(); }
-  const Item& walk_to_item();  // out of line: the hot path stays small
+  const Item& walk_to_item();
+  // A real value: rendered at `out`; at the next data item of the layout; in
+  // columns that need room made or follow a skip (write_statement.cpp).
   WriteStatement& put_real(const Item& item, char* out, double value);
-  WriteStatement& put_real_elsewhere(const Item& item, double value);
   WriteStatement& put_real_at_next_item(double value);
+  WriteStatement& put_real_elsewhere(const Item& item, double value);
   char* reserve(int w);  // the next w columns of the unit's current line, for a field
   void emit_line(bool terminator);
   void place(std::string_view bytes);
