@@ -62,24 +62,8 @@ WriteStatement& WriteStatement::operator<<(int value) {
   return *this;
 }
 
-namespace {
-
-// Copies a prepared field of w columns. The report's fields are 8 to 16
-// columns wide: two overlapping 8-byte copies take them without a call.
-inline void copy_field(char* out, const char* field, int w) {
-  if (w >= 8 && w <= 16) {
-    std::memcpy(out, field, 8);
-    std::memcpy(out + w - 8, field + w - 8, 8);
-  } else {
-    std::memcpy(out, field, static_cast<std::size_t>(w));
-  }
-}
-
-}  // namespace
-
-// Zeros of D and G items, most of the report's numbers, are a copy of the
-// field prepared with the layout.
-[[gnu::always_inline]] inline WriteStatement& WriteStatement::put_real(const Item& item, char* out, double value) {
+// Zeros of D and G items are a copy of the field prepared with the layout.
+WriteStatement& WriteStatement::put_real(const Item& item, char* out, double value) {
   switch (item.kind) {
     case ItemKind::exponent:
       if (value == 0) {
@@ -99,23 +83,6 @@ inline void copy_field(char* out, const char* field, int w) {
     default: std::fill(out, out + item.w, '*'); break;
   }
   return *this;
-}
-
-// The common case first: a further field of the data item being repeated
-// ((5D16.4), (11D12.4)...) goes right after its predecessor, where the buffer
-// has room; a zero there is a copy of the field prepared with the layout.
-// Everything else takes the general road, out of line.
-WriteStatement& WriteStatement::operator<<(double value) {
-  if (!walker_.take_repeat()) return put_real_at_next_item(value);
-  const Item& item = walker_.last_item();
-  char* out = unit_.next_columns(item.w);
-  if (out == nullptr) return put_real_elsewhere(item, value);
-  column_ += item.w;
-  if (item.kind == ItemKind::exponent && value == 0) {
-    copy_field(out, item.zero.data(), item.w);
-    return *this;
-  }
-  return put_real(item, out, value);
 }
 
 // The next data item of the layout, past literals, skips and line ends. At a
