@@ -4,8 +4,10 @@
 // values beside every kind of rounding boundary, exact ties, carries into a
 // new exponent, powers of ten, three-digit exponents, subnormals.
 //
-// The counts are sized for a few seconds; TALVORE_DIGITS_SCALE=N runs N times
-// as many values (the figures of each family are printed either way).
+// The counts are sized for a few seconds in a Release build (a quarter of
+// them in a Debug build, where the sanitizers run); TALVORE_DIGITS_SCALE=N
+// runs N times as many values (the figures of each family are printed either
+// way).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -26,10 +28,16 @@
 namespace talvore::recordio::decimal {
 namespace {
 
-std::int64_t scale() {
+// How many values of a family to take: `count` at scale 1 in a Release build.
+std::int64_t scaled(std::int64_t count) {
   const char* text = std::getenv("TALVORE_DIGITS_SCALE");
   const std::int64_t n = text != nullptr ? std::atoll(text) : 1;
-  return n > 0 ? n : 1;
+#ifdef NDEBUG
+  constexpr std::int64_t kBuildShare = 1;
+#else
+  constexpr std::int64_t kBuildShare = 4;
+#endif
+  return (n > 0 ? n : 1) * count / kBuildShare;
 }
 
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
@@ -152,7 +160,7 @@ TEST(SignificantDigits, ScaledProductAgreesWithToCharsOnEveryFamily) {
   std::mt19937_64 gen(20240611);
   for (const Family& family : kFamilies) {
     Tally tally;
-    const std::int64_t count = family.per_digit_count * scale();
+    const std::int64_t count = scaled(family.per_digit_count);
     for (int d = 1; d <= kMaxScaledDigits; ++d) {
       for (std::int64_t i = 0; i < count; ++i) {
         const double v = family.make(gen, d);
@@ -248,7 +256,7 @@ TEST(SignificantDigits, ReportFieldsAgreeWithPrintf) {
   std::mt19937_64 gen(7);
   std::int64_t checked = 0;
   for (const Family& family : kFamilies) {
-    const std::int64_t count = family.per_digit_count / 40 * scale();
+    const std::int64_t count = scaled(family.per_digit_count / 40);
     for (const FieldItem& item : kReportItems) {
       for (std::int64_t i = 0; i < count; ++i) {
         double v = family.make(gen, item.d);
