@@ -7,6 +7,8 @@
 // Values may be handed over one at a time (operator<<) and the statement is
 // closed by end(); write() does both. The bytes are the same either way.
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -76,7 +78,10 @@ inline WriteStatement& WriteStatement::operator<<(double value) {
   char* out = unit_.next_columns(item.w);
   if (out == nullptr) return put_real_elsewhere(item, value);
   column_ += item.w;
-  if (item.kind == ItemKind::exponent && value == 0) {
+  // Zero of either sign by its bits, cheaper than a comparison; a subnormal
+  // that the comparison would call zero (operands flushed to zero) is
+  // rendered as zero by put_real as well.
+  if (item.kind == ItemKind::exponent && (std::bit_cast<std::uint64_t>(value) << 1) == 0) {
     copy_field(out, item.zero.data(), item.w);
     return *this;
   }
