@@ -107,7 +107,9 @@ side_by_side() {
       printf "  program      median %8.2f ms   (min %.2f, max %.2f; %d runs)\n", P[1] * 1e3, P[2] * 1e3, P[3] * 1e3, n
       printf "  %-12s median %8.2f ms   (min %.2f, max %.2f; %d runs)\n", label, O[1] * 1e3, O[2] * 1e3, O[3] * 1e3, n
       printf "  ratio program/%s  %.2f   (%s/program %.2f)\n", label, P[1] / O[1], label, O[1] / P[1]
-      printf "  report   %d bytes, program %.1f MB/s, %s %.1f MB/s\n\n", bytes, bytes / 1e6 / P[1], label, bytes / 1e6 / O[1]
+      printf "  report   %d bytes, program %.1f MB/s", bytes, bytes / 1e6 / P[1]
+      if (label == "plain") printf ", plain %.1f MB/s", bytes / 1e6 / O[1]
+      printf "\n\n"
     }'
 }
 

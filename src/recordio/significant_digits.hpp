@@ -16,20 +16,22 @@
 
 namespace talvore::recordio::decimal {
 
-/// The scaled product's reach: d <= 9 keeps the scaled value below 2^35.
+/// The scaled product's reach: d <= 9 keeps the scaled value below 2^31, so
+/// that the product's upper word still holds 20 bits of its fraction.
 inline constexpr int kMaxScaledDigits = 9;
 /// The most digits significant_digits gives (std::to_chars into a stack buffer).
 inline constexpr int kMaxDigits = 392;
 
-/// Writes the d significant digits (d >= 1) of `magnitude` (finite, > 0) as
-/// characters at `digits` and returns e. d may be as large as the caller's
-/// buffer; std::to_chars handles what the scaled product cannot.
+/// Writes the d significant digits (1 <= d <= kMaxDigits) of `magnitude`
+/// (finite, > 0) as characters at `digits` and returns e; std::to_chars
+/// handles what the scaled product cannot.
 int significant_digits(double magnitude, int d, char* digits);
 
 /// The scaled product alone: for 1 <= d <= kMaxScaledDigits and a finite
-/// magnitude > 0, sets `value` (in [10^(d-1), 10^d)) and `e` and returns
-/// true; returns false, touching nothing, when the product lies within its
-/// error bound of a rounding boundary (every exact tie among them).
+/// normal magnitude > 0, sets `value` (in [10^(d-1), 10^d)) and `e` and
+/// returns true; returns false, touching nothing, when the product lies within
+/// its error bound of a rounding boundary (every exact tie among them), for a
+/// subnormal magnitude and for other d.
 bool scaled_digits(double magnitude, int d, std::uint32_t& value, int& e);
 
 /// std::to_chars alone (the reference the scaled product is tested against).
