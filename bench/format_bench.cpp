@@ -2,7 +2,9 @@
 //   - a (5D16.4) line of five values, the vectors of the report and the trace;
 //   - a (11D12.4) line of eleven values, the rows of givsol's factor U;
 // each against a baseline that writes the same bytes through snprintf, both
-// into a C stream on /dev/null; and the read of one (8D10.4) data record.
+// into a C stream on /dev/null; one D16.4 field, zero and non-zero (the
+// per_field counter); the model listing of a 168-interval study; and the read
+// of one (8D10.4) data record.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,6 +90,54 @@ BENCHMARK(BM_D12_4_Line11);
 
 void BM_D12_4_Line11_Snprintf(benchmark::State& state) { printf_line<11>(state, 12, 4); }
 BENCHMARK(BM_D12_4_Line11_Snprintf);
+
+// Fields of a long (5D16.4) statement: the time of one field, line ends included.
+template <bool kZeros>
+void d16_4_fields(benchmark::State& state) {
+  static const Layout kVector{"(5D16.4)"};
+  constexpr int kFields = 1000;
+  const std::vector<double> zeros(kFields, 0.0);
+  const std::vector<double>& values = kZeros ? zeros : pool();
+  OutputUnit unit(4, "bench.res", null_stream(), true);
+  for (auto _ : state) talvore::recordio::write(unit, kVector, std::span<const double>(values.data(), kFields));
+  unit.flush();
+  state.counters["per_field"] = benchmark::Counter(
+      kFields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_D16_4_Field_Zero(benchmark::State& state) { d16_4_fields<true>(state); }
+BENCHMARK(BM_D16_4_Field_Zero);
+
+void BM_D16_4_Field_NonZero(benchmark::State& state) { d16_4_fields<false>(state); }
+BENCHMARK(BM_D16_4_Field_NonZero);
+
+// The constraint matrix of the model listing of a 168-interval study: 841
+// columns of 1008 values under (5D16.4), one statement per column, each
+// column holding a few +-1 and the last one the 168 durations (so about 97 %
+// of the fields are zeros, as in the trace-0 report).
+void BM_ModelListing168(benchmark::State& state) {
+  static const Layout kVector{"(5D16.4)"};
+  constexpr int kIntervals = 168, kVariables = 6 * kIntervals, kConstraints = 5 * kIntervals + 1;
+  std::vector<double> amat(static_cast<std::size_t>(kVariables) * kConstraints, 0.0);
+  auto at = [&](int i, int j) -> double& { return amat[static_cast<std::size_t>(j) * kVariables + i]; };
+  for (int k = 0; k < kIntervals; ++k) {
+    at(k, k) = at(kIntervals + k, k) = 1.0;                      // power balance
+    for (int block = 1; block <= 4; ++block) {                   // generation limits and their slacks
+      at((block - 1) / 2 * kIntervals + k, block * kIntervals + k) = block % 2 == 1 ? 1.0 : -1.0;
+      at((block + 1) * kIntervals + k, block * kIntervals + k) = 1.0;
+    }
+    at(kIntervals + k, kConstraints - 1) = -1.0 / kIntervals;  // water volume
+  }
+  OutputUnit unit(4, "bench.res", null_stream(), true);
+  for (auto _ : state) {
+    for (int j = 0; j < kConstraints; ++j)
+      talvore::recordio::write(unit, kVector, std::span<const double>(&at(0, j), kVariables));
+  }
+  unit.flush();
+  state.counters["per_field"] = benchmark::Counter(
+      static_cast<double>(amat.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ModelListing168)->Unit(benchmark::kMillisecond);
 
 // One (8D10.4) record of the data file, as records 10 to 14 hold them; the
 // file of 4096 records is read from its start again when it runs out.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "recordio/render.hpp"
+
 namespace talvore::recordio {
 namespace {
 
@@ -19,6 +21,15 @@ int parse_count(const char*& p, const char* end) {
   int value = 0;
   while (p != end && std::isdigit(static_cast<unsigned char>(*p))) value = value * 10 + (*p++ - '0');
   return value;
+}
+
+// The field of a zero value under a D or G item: the same for both signs, so
+// the writer copies it instead of rendering the report's many zeros.
+std::string zero_field(const Item& item) {
+  std::string field(static_cast<std::size_t>(item.w), ' ');
+  if (item.kind == ItemKind::exponent) render_exponent(field.data(), item.w, item.d, 0.0);
+  if (item.kind == ItemKind::general) render_general(field.data(), item.w, item.d, 0.0);
+  return field;
 }
 
 Item make_item(ItemKind kind, int repeat = 1, int w = 0) {
@@ -93,6 +104,7 @@ class Parser {
       if (item.d < 0) fail();
     }
     if (item.repeat < 1) fail();
+    if (item.kind == ItemKind::exponent || item.kind == ItemKind::general) item.zero = zero_field(item);
     items_.push_back(item);
   }
 

@@ -31,6 +31,7 @@ struct Item {
   int w = 0;         ///< field width (skip: the column count; A without width: 0)
   int d = 0;         ///< digits after the point / significant digits
   std::string text;  ///< literal bytes
+  std::string zero;  ///< D and G items: the field of a zero value (either sign), w bytes
   int partner = -1;  ///< group start: index of its end; group end: index of its start
 };
 

@@ -58,6 +58,15 @@ class OutputUnit {
     if (reach > line_end_) line_end_ = reach;
     return first;
   }
+  /// The w columns right after the current line's end, for a field that
+  /// follows the previous one directly; null when the buffer lacks room for
+  /// them and the terminator (line_columns makes room).
+  char* next_columns(int w) {
+    if (limit_ - line_end_ < static_cast<std::ptrdiff_t>(w) + static_cast<std::ptrdiff_t>(kTerminator)) return nullptr;
+    char* first = line_end_;
+    line_end_ += w;
+    return first;
+  }
   /// Ends the current line, with CR LF unless `terminator` is false.
   void end_line(bool terminator) {
     if (terminator) {

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include "recordio/significant_digits.hpp"
 
 namespace talvore::recordio {
 namespace {
@@ -28,36 +31,34 @@ void write_non_finite(char* out, int w, double value) {
   write_padded(out, w, static_cast<int>(long_name.size()) <= w ? long_name : short_name);
 }
 
-// Exact significant digits from std::to_chars: d digits of a finite, non-zero
-// magnitude, written at `digits`; returns e of 0.d1d2...dd x 10^e. A rounding
-// that carries is already in the digits and in e.
-int significand(double magnitude, int d, char* digits) {
-  char buf[kDigitsCapacity + 16];
-  // scientific with d-1 fraction digits: "D.DDDDe+XX" ("De+XX" for one digit)
-  const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, d - 1).ptr;
-  digits[0] = buf[0];
-  const char* p = buf + 1;
-  if (d > 1) {
-    std::memcpy(digits + 1, buf + 2, static_cast<std::size_t>(d - 1));
-    p = buf + 1 + d;
+// The digit count an exponent or general field can take (the rest are asterisks).
+constexpr int kMaxSignificant = decimal::kMaxDigits;
+
+// Blanks in the first n columns of a field of w columns whose columns from n
+// on are written afterwards. Fields are short: one 8-byte store covers n up
+// to 8 when w >= 8 (what it writes past n is overwritten), two cover n up to 16.
+inline void fill_blanks(char* out, int n, int w) {
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (w >= 8 && n <= 16) {
+    std::memcpy(out, kBlanks, 8);
+    if (n > 8) std::memcpy(out + n - 8, kBlanks, 8);
+  } else {
+    std::memset(out, ' ', static_cast<std::size_t>(n));
   }
-  // p is at 'e', then the sign and at least two digits
-  int e10 = 0;
-  for (const char* q = p + 2; q < end; ++q) e10 = e10 * 10 + (*q - '0');
-  return (p[1] == '-' ? -e10 : e10) + 1;
 }
 
-// The digit count an exponent or general field can take (the rest are asterisks).
-constexpr int kMaxSignificant = kDigitsCapacity - 8;
-
-// Blanks in [out, end); the field is at least 8 columns wide in all the
-// report's layouts, so one 8-byte store covers most padding.
-inline void blank_to(char* out, const char* end, int w) {
-  if (w >= 8) {
-    std::memcpy(out, "        ", 8);
-    out += 8;
+// The 4-character exponent part: letter, sign and two digits up to |e| = 99,
+// the sign and three digits beyond.
+inline void write_exponent_part(char* out, int e, char letter) {
+  const int magnitude = e < 0 ? -e : e;
+  if (magnitude <= 99) {
+    out[0] = letter;
+    out[1] = e < 0 ? '-' : '+';
+    decimal::write_digits(out + 2, static_cast<std::uint32_t>(magnitude), 2);
+  } else {
+    out[0] = e < 0 ? '-' : '+';
+    decimal::write_digits(out + 1, static_cast<std::uint32_t>(magnitude), 3);
   }
-  for (; out < end; ++out) *out = ' ';
 }
 
 // The field is built where it lands: the blanks first, then from its right
@@ -71,23 +72,14 @@ void write_exponent_form(char* out, int w, int d, double value, char letter) {
   char* exponent = out + w - 4;
   char* digits = exponent - d;
   char* first = digits - 1 - (w > bare ? 1 : 0) - (negative ? 1 : 0);
-  blank_to(out, first, w);
+  fill_blanks(out, static_cast<int>(first - out), w);
   int e = 0;
   if (value == 0) {
-    for (char* p = digits; p != exponent; ++p) *p = '0';
+    std::memset(digits, '0', static_cast<std::size_t>(d));
   } else {
-    e = significand(std::fabs(value), d, digits);
+    e = decimal::significant_digits(std::fabs(value), d, digits);
   }
-  const int magnitude = e < 0 ? -e : e;
-  if (magnitude <= 99) {
-    exponent[0] = letter;
-    exponent[1] = e < 0 ? '-' : '+';
-  } else {
-    exponent[0] = e < 0 ? '-' : '+';
-    exponent[1] = static_cast<char>('0' + magnitude / 100);
-  }
-  exponent[2] = static_cast<char>('0' + magnitude / 10 % 10);
-  exponent[3] = static_cast<char>('0' + magnitude % 10);
+  write_exponent_part(exponent, e, letter);
   char* p = first;
   if (negative) *p++ = '-';
   if (w > bare) *p++ = '0';
@@ -150,8 +142,8 @@ void render_general(char* out, int w, int d, double value) {
   if (!std::isfinite(value)) return write_non_finite(out, w, value);
   if (value == 0) return write_general_fixed(out, w, d - 1, 0.0);
   if (d < 1 || d > kMaxSignificant) return fill(out, w, '*');
-  char digits[kDigitsCapacity];
-  const int e = significand(std::fabs(value), d, digits);  // e already carries a rounding to 10^e
+  char digits[kMaxSignificant];
+  const int e = decimal::significant_digits(std::fabs(value), d, digits);  // e already carries a rounding to 10^e
   if (e >= 0 && e <= d) return write_general_fixed(out, w, d - e, value);
   write_exponent_form(out, w, d, value, 'E');
 }

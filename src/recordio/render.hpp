@@ -2,7 +2,9 @@
 // Renderings of one value into exactly w columns at `out`.
 //
 // Reals start from the exact decimal expansion of the binary value, rounded
-// to the digits the item asks for, ties to even (std::to_chars is exact).
+// to the digits the item asks for, ties to even: D and G digits from the
+// scaled product of significant_digits.hpp or std::to_chars, F digits from
+// std::to_chars, all exact.
 // A value that does not fit gets w asterisks; infinities and NaN print as
 // "Infinity", "-Infinity", "NaN" (or "Inf", "-Inf" where those do not fit).
 

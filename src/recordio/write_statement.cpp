@@ -38,9 +38,9 @@ void WriteStatement::emit_line(bool terminator) {
   column_ = 0;
 }
 
-const Item& WriteStatement::next_item() {
+const Item& WriteStatement::walk_to_item() {
   WriterSink sink{*this};
-  return walker_.next_field(sink);
+  return walker_.walk_to_field(sink);
 }
 
 char* WriteStatement::reserve(int w) {
@@ -62,16 +62,43 @@ WriteStatement& WriteStatement::operator<<(int value) {
   return *this;
 }
 
-WriteStatement& WriteStatement::operator<<(double value) {
-  const Item& item = next_item();
-  char* out = reserve(item.w);
+// Zeros of D and G items are a copy of the field prepared with the layout.
+WriteStatement& WriteStatement::put_real(const Item& item, char* out, double value) {
   switch (item.kind) {
-    case ItemKind::exponent: render_exponent(out, item.w, item.d, value); break;
+    case ItemKind::exponent:
+      if (value == 0) {
+        copy_field(out, item.zero.data(), item.w);
+      } else {
+        render_exponent(out, item.w, item.d, value);
+      }
+      break;
+    case ItemKind::general:
+      if (value == 0) {
+        copy_field(out, item.zero.data(), item.w);
+      } else {
+        render_general(out, item.w, item.d, value);
+      }
+      break;
     case ItemKind::fixed: render_fixed(out, item.w, item.d, value); break;
-    case ItemKind::general: render_general(out, item.w, item.d, value); break;
     default: std::fill(out, out + item.w, '*'); break;
   }
   return *this;
+}
+
+// The next data item of the layout, past literals, skips and line ends. At a
+// line's start (the statement's first field, or the first after a reversion)
+// the field goes at the line's end, as a repeated one does.
+[[gnu::noinline]] WriteStatement& WriteStatement::put_real_at_next_item(double value) {
+  const Item& item = walk_to_item();
+  char* out = column_ == 0 ? unit_.next_columns(item.w) : nullptr;
+  if (out == nullptr) return put_real_elsewhere(item, value);
+  column_ += item.w;
+  return put_real(item, out, value);
+}
+
+// A field where the buffer must make room first, or after a skip.
+[[gnu::noinline]] WriteStatement& WriteStatement::put_real_elsewhere(const Item& item, double value) {
+  return put_real(item, reserve(item.w), value);
 }
 
 WriteStatement& WriteStatement::operator<<(std::string_view value) {

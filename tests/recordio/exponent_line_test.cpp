@@ -72,6 +72,41 @@ TEST(ExponentLine, ElevenD12_4LinesMatchThePrintfReference) {
   EXPECT_EQ(out.bytes(), reference_lines(12, 4, 11, kTable));
 }
 
+// Statements long enough to cross the unit's 64 KiB buffer many times, so
+// that fields meet its end at every offset (a repeated field then takes the
+// road that makes room): the report's mix, mostly zeros of both signs with
+// values of every magnitude between them, as one (5D16.4) statement and as
+// (11D12.4) rows handed over one value at a time.
+TEST(ExponentLine, StatementsAcrossTheBufferMatchThePrintfReference) {
+  std::mt19937_64 gen(11);
+  std::vector<double> values(60000);
+  for (double& v : values) {
+    const std::uint64_t pick = gen() % 10;
+    if (pick < 7) {
+      v = pick % 2 == 0 ? 0.0 : -0.0;
+    } else {
+      v = std::ldexp(static_cast<double>(gen() % (1u << 30)), static_cast<int>(gen() % 200) - 130);
+      if (pick == 9) v = -v;
+    }
+  }
+  static const Layout kVector{"(5D16.4)"};
+  testing::CapturedUnit vector;
+  write(vector.unit(), kVector, std::span<const double>(values));
+  EXPECT_EQ(vector.bytes(), reference_lines(16, 4, 5, values));
+
+  static const Layout kFactorRow{"(11D12.4)"};
+  constexpr std::size_t kRow = 23;  // three lines per row: 11, 11 and 1 fields
+  testing::CapturedUnit rows;
+  std::string expected;
+  for (std::size_t i = 0; i + kRow <= values.size(); i += kRow) {
+    WriteStatement row(rows.unit(), kFactorRow);
+    for (std::size_t j = i; j < i + kRow; ++j) row << values[j];
+    row.end();
+    expected += reference_lines(12, 4, 11, std::vector<double>(values.begin() + i, values.begin() + i + kRow));
+  }
+  EXPECT_EQ(rows.bytes(), expected);
+}
+
 // Every digit count the formatter converts fast (1 to 9) and beyond, on values
 // built to hit exact ties: n / 2^k has a terminating decimal expansion, so many
 // of them end in a 5 right after the last kept digit; and on random bit

@@ -51,6 +51,16 @@ const StatementCase kStatements[] = {
     {"(' d''agua',' $/Hm3')", {}, " d'agua $/Hm3\r\n"},
     // c-cedilla is the single byte 0xE7
     {"(' la\xe7o')", {}, " la\xe7o\r\n"},
+    // zeros of either sign take the field prepared with the layout: no sign, exponent D+00
+    {"(3D10.4)", {0.0, -0.0, -1.5}, "0.0000D+000.0000D+00-.1500D+01\r\n"},
+    {"(D8.1,D11.4,D12.5)", {-0.0, 0.0, -0.0}, " 0.0D+00 0.0000D+00 0.00000D+00\r\n"},
+    // G of zero: fixed form with d - 1 fraction digits in w - 4 columns, then 4 blanks
+    {"(2G10.4,G9.4,G10.2)", {0.0, -0.0, 0.0, -0.0}, " 0.000     0.000    0.000       0.0    \r\n"},
+    // a zero field too narrow for the bare number is asterisks, as any other value
+    {"(2D8.4,D9.4)", {0.0, 1.0, 0.0}, "****************.0000D+00\r\n"},
+    // the first field after a skip, then its repeats, a zero among them, across a reversion
+    {"(2X,3D10.1)", {1, 0, -3, 0},
+     "     0.1D+01   0.0D+00  -0.3D+01\r\n     0.0D+00\r\n"},
 };
 
 TEST(WriteStatement, WalksTheLayout) {

@@ -17,8 +17,9 @@
 
 namespace talvore::testing {
 
-/// One Dw.d field (d >= 1) in exactly w columns at `out`.
-inline void printf_exponent_field(char* out, int w, int d, double value) {
+/// One Dw.d field (d >= 1) in exactly w columns at `out` (with `letter` E, the
+/// exponent form of Gw.d).
+inline void printf_exponent_field(char* out, int w, int d, double value, char letter = 'D') {
   char number[64];
   std::snprintf(number, sizeof number, "%.*E", d - 1, std::fabs(value));
   const char* e_at = std::strchr(number, 'E');
@@ -37,7 +38,7 @@ inline void printf_exponent_field(char* out, int w, int d, double value) {
   for (const char* p = number; p != e_at; ++p)
     if (*p != '.') field[n++] = *p;
   const int magnitude = std::abs(e);
-  if (magnitude <= 99) field[n++] = 'D';
+  if (magnitude <= 99) field[n++] = letter;
   field[n++] = e < 0 ? '-' : '+';
   if (magnitude > 99) field[n++] = static_cast<char>('0' + magnitude / 100);
   field[n++] = static_cast<char>('0' + magnitude / 10 % 10);
