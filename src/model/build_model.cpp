@@ -2,6 +2,7 @@
 
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model/structure.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -34,13 +35,16 @@ void size_model(const ModelData& md, Model& model) {
   const auto ngen = static_cast<std::size_t>(layout.generation_variables());
   const auto nvar = static_cast<std::size_t>(md.nvar);
   const auto ncons = static_cast<std::size_t>(md.ncons);
-  model.amat.assign(nvar * (ncons + nvar), 0.0);
+  model.amat.assign(nvar * ncons, 0.0);
   model.amat0.assign(nvar * ncons, 0.0);
   model.rhs.assign(ncons, 0.0);
   model.cc.assign(nvar, 0.0);
   model.qq.assign(nvar, 0.0);
   model.Zeta.assign(n * ngen, 0.0);
   model.Gamma.assign(n * ngen, 0.0);
+  model.pattern = constraint_pattern(layout);
+  model.losses_by_interval = loss_pattern(layout);
+  model.losses_by_variable = model.losses_by_interval.transposed();
 }
 
 // The constraint columns of amat (rows: variables), as the layout orders them:

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "givens/column_major.hpp"
+#include "givens/sparsity.hpp"
 #include "input/model_data.hpp"
+#include "qp/constraint_pattern.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::model {
@@ -23,9 +25,8 @@ struct Model {
   int ncons = 0;  ///< number of constraints, 5n+1
 
   /// amat(i, j): coefficient of variable i in constraint j; nvar rows,
-  /// ncons + nvar columns. Columns 1..ncons hold the constraints (the outer
-  /// loop rewrites the power-balance entries); the columns after them are
-  /// the QP solver's work space.
+  /// ncons columns (the outer loop rewrites the power-balance entries).
+  /// Every entry outside `pattern` is +0.
   std::vector<double> amat;
   std::vector<double> amat0;  ///< the constraint columns as first built, nvar x ncons; never changed
   std::vector<double> rhs;    ///< right-hand sides of the constraints as built (ncons)
@@ -34,6 +35,10 @@ struct Model {
   double c00 = 0.0;           ///< constant cost, durtot c0, $
   std::vector<double> Zeta;   ///< linear loss coefficients, n x 2n, leading dimension n
   std::vector<double> Gamma;  ///< quadratic loss coefficients (per unit), n x 2n, leading dimension n
+
+  qp::ConstraintPattern pattern;                 ///< where amat and amat0 may be nonzero
+  givens::SparsityPattern losses_by_interval;    ///< where Zeta and Gamma may be nonzero: row k, the generation variables
+  givens::SparsityPattern losses_by_variable;    ///< the same by generation variable: row i, the intervals
 
   MatrixView amat_view() { return {amat.data(), nvar}; }
   ConstMatrixView amat_view() const { return {amat.data(), nvar}; }

@@ -1,0 +1,183 @@
+#include "givens/rotation.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvore::givens {
+namespace {
+
+bool is_plus_zero(double v) { return v == 0.0 && !std::signbit(v); }
+
+// The scalars of one rotation at a factor row of weight delta.
+struct Rotation {
+  Rotation(double delta, double omega, double h)
+      : h(h), deltap(delta + omega * (h * h)), cbar(delta / deltap), sbar(omega * h / deltap) {}
+  double h;
+  double deltap;
+  double cbar;
+  double sbar;
+};
+
+// Entries [filled, live) of row k take part from now on: until this solve
+// touched them they held the row's background.
+double* live_entries(GivensFactor& f, int k, int live) {
+  double* values = f.value.data() + f.structure->row_start(k);
+  int& filled = f.filled[k - 1];
+  if (live > filled) {
+    std::fill(values + filled, values + live, f.background[k - 1]);
+    filled = live;
+  }
+  return values;
+}
+
+// hrow(l) ← r − h·f and ut1(k,l) ← c̄·f + s̄·r over the live entries, with r
+// read from hrow at each of them.
+void rotate_entries(double* values, const int* columns, int live, double* hrow, const Rotation& g, bool update_hrow) {
+  for (int p = 0; p < live; ++p) {
+    const double r = hrow[columns[p] - 1];
+    const double f = values[p];
+    if (update_hrow) hrow[columns[p] - 1] = r - g.h * f;
+    values[p] = g.cbar * f + g.sbar * r;
+  }
+}
+
+// The same, knowing that hrow is +0 at every live entry but the hits: there
+// r = +0, so hrow(l) ← 0 − h·f and ut1(k,l) ← c̄·f + s̄·0, one tight loop over
+// the row (most of a long row is only scaled); the hits are computed with
+// their own r beforehand and put in afterwards.
+void rotate_entries_with_hits(double* values, const int* columns, int live, const int* hits, int nhits, double* hrow,
+                              const Rotation& g, bool update_hrow, double* kept) {
+  for (int q = 0; q < nhits; ++q) {
+    const int p = hits[q];
+    const double r = hrow[columns[p] - 1];
+    const double f = values[p];
+    kept[2 * q] = r - g.h * f;
+    kept[2 * q + 1] = g.cbar * f + g.sbar * r;
+  }
+  const double sbar_r = g.sbar * 0.0;
+  if (update_hrow) {
+    for (int p = 0; p < live; ++p) {
+      const double f = values[p];
+      hrow[columns[p] - 1] = 0.0 - g.h * f;
+      values[p] = g.cbar * f + sbar_r;
+    }
+  } else {
+    for (int p = 0; p < live; ++p) values[p] = g.cbar * values[p] + sbar_r;
+  }
+  for (int q = 0; q < nhits; ++q) {
+    const int p = hits[q];
+    if (update_hrow) hrow[columns[p] - 1] = kept[2 * q];
+    values[p] = kept[2 * q + 1];
+  }
+}
+
+// The backgrounds after a rotation: every entry of row k outside its live
+// entries holds the row's background, and hrow there holds its own (hbg):
+//   ut1 ← c̄·bg + s̄·hbg,  hrow ← hbg − h·bg.
+void rotate_backgrounds(GivensFactor& f, int k, const Rotation& g, double& hbg) {
+  const double bg = f.background[k - 1];
+  f.background[k - 1] = g.cbar * bg + g.sbar * hbg;
+  hbg = hbg - g.h * bg;
+}
+
+// A NaN reached hrow's column `from` (from ≤ last): the rotation there, and
+// every one after it, has δ′, c̄ and s̄ NaN, so rows from..last become NaN
+// throughout, their weights too, and hrow NaN everywhere (its NaN is never
+// below the tolerance, nor is |ω·c̄|, so the measurement goes on to the end).
+void poison_rows(GivensFactor& f, double* d, int from, int last, double nan) {
+  const FactorStructure& s = *f.structure;
+  for (int k = from; k <= last; ++k) {
+    double* values = f.value.data() + s.row_start(k);
+    std::fill(values, values + s.row_size(k), nan);
+    f.filled[k - 1] = s.row_size(k);
+    f.background[k - 1] = nan;
+    d[k - 1] = nan;
+  }
+}
+
+// After the rotation at row k0 left hrow's background hbg NaN (a non-finite h
+// or a NaN row): hrow is written out everywhere right of k0 (hbg outside row
+// k0's live entries) and the measurement visits every column from k0 + 1 on,
+// as the dense rotation does, since no NaN is below the tolerance. Outside
+// its live entries hrow keeps hbg (NaN − anything is that NaN).
+void rotate_rest_dense(GivensFactor& f, int j, std::size_t next, int k0, int live0, double omega, double hbg,
+                       double epslgiv, double* hrow, double* d, double* scratch) {
+  const FactorStructure& s = *f.structure;
+  const int mn = s.states() + s.measurements();
+  const int* columns0 = s.row_columns(k0);
+  for (int p = 0; p < live0; ++p) scratch[p] = hrow[columns0[p] - 1];
+  std::fill(hrow + k0, hrow + mn, hbg);
+  for (int p = 0; p < live0; ++p) hrow[columns0[p] - 1] = scratch[p];
+
+  const std::span<const Visit> visits = s.visits(j);
+  for (int k = k0 + 1; k <= s.rows(); ++k) {
+    const double h = hrow[k - 1];
+    if (std::abs(h) <= epslgiv) continue;
+    while (next < visits.size() && visits[next].row < k) ++next;
+    const Rotation g(d[k - 1], omega, h);
+    if (next == visits.size() || visits[next].row != k || std::isnan(h)) {
+      poison_rows(f, d, k, s.rows(), g.deltap);
+      return;
+    }
+    const Visit& visit = visits[next];
+    hrow[k - 1] = 0.0;
+    double* values = live_entries(f, k, visit.live);
+    rotate_entries(values, s.row_columns(k), visit.live, hrow, g, visit.updates_hrow);
+    rotate_backgrounds(f, k, g, hbg);
+    d[k - 1] = g.deltap;
+    if (std::abs(omega * g.cbar) < epslgiv) return;
+    omega = omega * g.cbar;
+  }
+}
+
+}  // namespace
+
+bool rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, double* hrow, double* d,
+                        double* scratch) {
+  const FactorStructure& s = *f.structure;
+  const std::span<const Visit> visits = s.visits(j);
+  for (std::size_t v = 0; v < visits.size(); ++v) {
+    const Visit& visit = visits[v];
+    const int k = visit.row;
+    const double h = hrow[k - 1];
+    if (std::abs(h) <= epslgiv) continue;
+    const Rotation g(d[k - 1], omega, h);
+    hrow[k - 1] = 0.0;
+    double* values = live_entries(f, k, visit.live);
+    if (visit.hits_begin < 0) {
+      rotate_entries(values, s.row_columns(k), visit.live, hrow, g, visit.updates_hrow);
+    } else {
+      rotate_entries_with_hits(values, s.row_columns(k), visit.live, s.hits() + visit.hits_begin,
+                               visit.hits_end - visit.hits_begin, hrow, g, visit.updates_hrow, scratch);
+    }
+    double hbg = 0.0;  // hrow outside its entries: +0 until now
+    rotate_backgrounds(f, k, g, hbg);
+    d[k - 1] = g.deltap;
+    if (std::abs(omega * g.cbar) < epslgiv) return true;
+    omega = omega * g.cbar;
+    if (!is_plus_zero(hbg)) {
+      rotate_rest_dense(f, j, v + 1, k, visit.live, omega, hbg, epslgiv, hrow, d, scratch);
+      return false;
+    }
+  }
+  return true;
+}
+
+void clear_measurement(const GivensFactor& f, int j, bool wrote_in_place, double* hrow) {
+  const FactorStructure& s = *f.structure;
+  const int m = s.states();
+  if (!wrote_in_place || s.every_column()) {
+    std::fill(hrow, hrow + m + s.measurements(), 0.0);
+    return;
+  }
+  for (int col : s.measurement_pattern().row(j)) hrow[col - 1] = 0.0;
+  hrow[m + j - 1] = 0.0;
+  for (const Visit& visit : s.visits(j)) {
+    hrow[visit.row - 1] = 0.0;
+    if (!visit.updates_hrow) continue;
+    const int* columns = s.row_columns(visit.row);
+    for (int p = 0; p < visit.live; ++p) hrow[columns[p] - 1] = 0.0;
+  }
+}
+
+}  // namespace talvore::givens
