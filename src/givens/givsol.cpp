@@ -8,6 +8,7 @@
 #include "givens/factor_solve.hpp"
 #include "givens/givsol_trace.hpp"
 #include "givens/rotation.hpp"
+#include "givens/skipped_terms.hpp"
 #include "givens/trace_level.hpp"
 
 namespace talvore::givens {
@@ -46,7 +47,7 @@ void settle_factor(GivensFactor& f) {
     const double bg = f.background[k - 1];
     std::fill(values + f.filled[k - 1], values + s.row_size(k), bg);
     f.filled[k - 1] = s.row_size(k);
-    if (bg != 0.0 || std::signbit(bg)) f.plain = false;
+    if (!is_plus_zero(bg)) f.plain = false;
   }
 }
 

@@ -28,16 +28,27 @@
 // again over every term. Both exceptions are rare, so the sums cost what the
 // structure costs.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace talvore::givens {
 
+// The tests below read the bits: with denormal operands read as zero, a
+// comparison would take a denormal for a zero.
+inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+
+/// True for +0 exactly (not −0, not a denormal).
+inline bool is_plus_zero(double v) { return std::bit_cast<std::uint64_t>(v) == 0; }
+
 /// True when a sum that skipped zero terms, all of them zeros, is the full sum:
 /// the sum is neither −0 nor denormal.
 inline bool sparse_sum_settled(double sum) {
-  if (sum == 0.0) return !std::signbit(sum);
-  return std::fpclassify(sum) != FP_SUBNORMAL;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(sum);
+  const std::uint64_t magnitude = bits & ~kSignBit;
+  if (magnitude == 0) return bits == 0;  // +0 settled, −0 not
+  return (magnitude >> 52) != 0;         // a zero exponent field with a nonzero fraction: denormal
 }
 
 /// True when every value is finite, so that (+0)·value is a zero.
