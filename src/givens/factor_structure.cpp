@@ -21,11 +21,6 @@ FactorStructure::FactorStructure(const SparsityPattern& H, bool rows_beyond_stat
   index(rows);
 }
 
-std::span<const Visit> FactorStructure::visits(int j) const {
-  if (every_column_) return visits_;
-  return {visits_.data() + visit_start_[j - 1], static_cast<std::size_t>(visit_start_[j] - visit_start_[j - 1])};
-}
-
 // Every row full from the first measurement on; every measurement meets every
 // kept row with all its entries.
 void FactorStructure::fill_every_column(std::vector<std::vector<int>>& rows) {

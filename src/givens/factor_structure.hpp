@@ -74,7 +74,10 @@ class FactorStructure {
   const int* row_columns(int k) const { return columns_.data() + row_start_[k - 1]; }
 
   /// The rows measurement j may meet, in increasing order.
-  std::span<const Visit> visits(int j) const;
+  std::span<const Visit> visits(int j) const {
+    if (every_column_) return visits_;
+    return {visits_.data() + visit_start_[j - 1], static_cast<std::size_t>(visit_start_[j] - visit_start_[j - 1])};
+  }
   /// Entries (places within their row) where a measurement row may hold anything, see Visit.
   const int* hits() const { return hits_.data(); }
 

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "givens/skipped_terms.hpp"
+
 namespace talvore::givens {
 namespace {
 
-bool is_plus_zero(double v) { return v == 0.0 && !std::signbit(v); }
+// Below this many entries that are only scaled (not hits), a row is rotated
+// entry by entry with hrow read at each; from it on, the scaled entries take
+// a loop of their own.
+constexpr int kScaledOnly = 16;
 
 // The scalars of one rotation at a factor row of weight delta.
 struct Rotation {
@@ -31,13 +36,18 @@ double* live_entries(GivensFactor& f, int k, int live) {
 }
 
 // hrow(l) ← r − h·f and ut1(k,l) ← c̄·f + s̄·r over the live entries, with r
-// read from hrow at each of them.
+// read from hrow at each of them. (The scalars are copied out of the
+// rotation first: read through a reference they might alias the values, and
+// the loops would not be vectorised.)
 void rotate_entries(double* values, const int* columns, int live, double* hrow, const Rotation& g, bool update_hrow) {
+  const double h = g.h;
+  const double cbar = g.cbar;
+  const double sbar = g.sbar;
   for (int p = 0; p < live; ++p) {
     const double r = hrow[columns[p] - 1];
     const double f = values[p];
-    if (update_hrow) hrow[columns[p] - 1] = r - g.h * f;
-    values[p] = g.cbar * f + g.sbar * r;
+    if (update_hrow) hrow[columns[p] - 1] = r - h * f;
+    values[p] = cbar * f + sbar * r;
   }
 }
 
@@ -47,22 +57,25 @@ void rotate_entries(double* values, const int* columns, int live, double* hrow, 
 // their own r beforehand and put in afterwards.
 void rotate_entries_with_hits(double* values, const int* columns, int live, const int* hits, int nhits, double* hrow,
                               const Rotation& g, bool update_hrow, double* kept) {
+  const double h = g.h;
+  const double cbar = g.cbar;
+  const double sbar = g.sbar;
   for (int q = 0; q < nhits; ++q) {
     const int p = hits[q];
     const double r = hrow[columns[p] - 1];
     const double f = values[p];
-    kept[2 * q] = r - g.h * f;
-    kept[2 * q + 1] = g.cbar * f + g.sbar * r;
+    kept[2 * q] = r - h * f;
+    kept[2 * q + 1] = cbar * f + sbar * r;
   }
-  const double sbar_r = g.sbar * 0.0;
+  const double sbar_r = sbar * 0.0;
   if (update_hrow) {
     for (int p = 0; p < live; ++p) {
       const double f = values[p];
-      hrow[columns[p] - 1] = 0.0 - g.h * f;
-      values[p] = g.cbar * f + sbar_r;
+      hrow[columns[p] - 1] = 0.0 - h * f;
+      values[p] = cbar * f + sbar_r;
     }
   } else {
-    for (int p = 0; p < live; ++p) values[p] = g.cbar * values[p] + sbar_r;
+    for (int p = 0; p < live; ++p) values[p] = cbar * values[p] + sbar_r;
   }
   for (int q = 0; q < nhits; ++q) {
     const int p = hits[q];
@@ -144,7 +157,7 @@ bool rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, do
     const Rotation g(d[k - 1], omega, h);
     hrow[k - 1] = 0.0;
     double* values = live_entries(f, k, visit.live);
-    if (visit.hits_begin < 0) {
+    if (visit.hits_begin < 0 || visit.live - (visit.hits_end - visit.hits_begin) < kScaledOnly) {
       rotate_entries(values, s.row_columns(k), visit.live, hrow, g, visit.updates_hrow);
     } else {
       rotate_entries_with_hits(values, s.row_columns(k), visit.live, s.hits() + visit.hits_begin,
