@@ -61,9 +61,9 @@ qp::QpWorkspace OwnedQp::workspace() {
 
 std::string project_file(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
 
-OwnedQp study_qp(const std::string& data_file) {
-  PhaseResult phase = run_file(project_file(data_file));
-  if (phase.io_error || phase.rejected) throw std::runtime_error("study not read: " + data_file);
+namespace {
+
+OwnedQp first_qp(PhaseResult& phase) {
   input::ModelData& md = phase.md;
   model::Model& model = phase.model;
 
@@ -92,6 +92,20 @@ OwnedQp study_qp(const std::string& data_file) {
   qp.mu = md.mu0;
   qp.settings = {md.rho, md.epsln, md.maxit, md.sigma, md.epslngiv, md.iprint};
   return qp;
+}
+
+}  // namespace
+
+OwnedQp study_qp(const std::string& data_file) {
+  PhaseResult phase = run_file(project_file(data_file));
+  if (phase.io_error || phase.rejected) throw std::runtime_error("study not read: " + data_file);
+  return first_qp(phase);
+}
+
+OwnedQp study_qp_from_text(const std::string& text) {
+  PhaseResult phase = run_text(text);
+  if (phase.io_error || phase.rejected) throw std::runtime_error("study not read");
+  return first_qp(phase);
 }
 
 }  // namespace talvore::testing

@@ -48,6 +48,8 @@ std::string project_file(const std::string& relative);
 /// The first QP of the study in the data file (path from the project's
 /// root), with the data file's solver settings and dimension parameters.
 OwnedQp study_qp(const std::string& data_file);
+/// The same from the text of a data file.
+OwnedQp study_qp_from_text(const std::string& text);
 
 /// Data files of the studies the solver's tests use.
 inline constexpr const char* kGivens1 = "tests/cases/givens1/giv1.dad";    ///< 1 interval, iprint 3
