@@ -82,10 +82,10 @@ void givsol(const GivensProblem& p, int iprint, double epslgiv, const GivensWork
     const double weight = p.w[j - 1];
     if (std::abs(weight) < epslgiv) continue;
     load_measurement(p, s, j, ws.hrow);
-    const bool in_place = rotate_measurement(f, j, weight, epslgiv, ws.hrow, ws.d, ws.scratch);
+    const int visited = rotate_measurement(f, j, weight, epslgiv, ws.hrow, ws.d, ws.scratch);
     wssr = ws.d[m];
     trace_lines::rotation(report, iprint, j, f, mn, wssr, ws.scratch);
-    clear_measurement(f, j, in_place, ws.hrow);
+    clear_measurement(f, j, visited, ws.hrow);
   }
 
   settle_factor(f);

@@ -43,11 +43,15 @@ void rotate_entries(double* values, const int* columns, int live, double* hrow, 
   const double h = g.h;
   const double cbar = g.cbar;
   const double sbar = g.sbar;
-  for (int p = 0; p < live; ++p) {
-    const double r = hrow[columns[p] - 1];
-    const double f = values[p];
-    if (update_hrow) hrow[columns[p] - 1] = r - h * f;
-    values[p] = cbar * f + sbar * r;
+  if (update_hrow) {
+    for (int p = 0; p < live; ++p) {
+      const double r = hrow[columns[p] - 1];
+      const double f = values[p];
+      hrow[columns[p] - 1] = r - h * f;
+      values[p] = cbar * f + sbar * r;
+    }
+  } else {
+    for (int p = 0; p < live; ++p) values[p] = cbar * values[p] + sbar * hrow[columns[p] - 1];
   }
 }
 
@@ -145,8 +149,8 @@ void rotate_rest_dense(GivensFactor& f, int j, std::size_t next, int k0, int liv
 
 }  // namespace
 
-bool rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, double* hrow, double* d,
-                        double* scratch) {
+int rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, double* hrow, double* d,
+                       double* scratch) {
   const FactorStructure& s = *f.structure;
   const std::span<const Visit> visits = s.visits(j);
   for (std::size_t v = 0; v < visits.size(); ++v) {
@@ -166,26 +170,26 @@ bool rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, do
     double hbg = 0.0;  // hrow outside its entries: +0 until now
     rotate_backgrounds(f, k, g, hbg);
     d[k - 1] = g.deltap;
-    if (std::abs(omega * g.cbar) < epslgiv) return true;
+    if (std::abs(omega * g.cbar) < epslgiv) return static_cast<int>(v) + 1;
     omega = omega * g.cbar;
     if (!is_plus_zero(hbg)) {
       rotate_rest_dense(f, j, v + 1, k, visit.live, omega, hbg, epslgiv, hrow, d, scratch);
-      return false;
+      return kWroteAll;
     }
   }
-  return true;
+  return static_cast<int>(visits.size());
 }
 
-void clear_measurement(const GivensFactor& f, int j, bool wrote_in_place, double* hrow) {
+void clear_measurement(const GivensFactor& f, int j, int visited, double* hrow) {
   const FactorStructure& s = *f.structure;
   const int m = s.states();
-  if (!wrote_in_place || s.every_column()) {
+  if (visited == kWroteAll || s.every_column()) {
     std::fill(hrow, hrow + m + s.measurements(), 0.0);
     return;
   }
   for (int col : s.measurement_pattern().row(j)) hrow[col - 1] = 0.0;
   hrow[m + j - 1] = 0.0;
-  for (const Visit& visit : s.visits(j)) {
+  for (const Visit& visit : s.visits(j).first(static_cast<std::size_t>(visited))) {
     hrow[visit.row - 1] = 0.0;
     if (!visit.updates_hrow) continue;
     const int* columns = s.row_columns(visit.row);

@@ -12,14 +12,15 @@ namespace talvore::givens {
 ///   δ′ = δ + ω·h²,  c̄ = δ/δ′,  s̄ = ω·h/δ′,  hrow(k) ← 0,
 ///   hrow(l) ← r − h·f,  ut1(k,l) ← c̄·f + s̄·r   (r = hrow(l), f = ut1(k,l) before, l > k),
 ///   d(k) ← δ′, and the row stops when |ω·c̄| < epslgiv, else goes on with ω·c̄.
-/// On entry hrow is +0 outside the measurement's own entries. On return the
-/// positions rotate_measurement wrote are those clear_measurement clears.
-/// Returns false when it wrote the whole of hrow (after a non-finite value).
-bool rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, double* hrow, double* d,
-                        double* scratch);
+/// On entry hrow is +0 outside the measurement's own entries. Returns how
+/// many of the measurement's visits it went through, or kWroteAll when it
+/// wrote the whole of hrow (after a non-finite value).
+int rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, double* hrow, double* d,
+                       double* scratch);
+inline constexpr int kWroteAll = -1;
 
-/// Puts hrow back to +0 after measurement j: at the positions it wrote, or
-/// everywhere when rotate_measurement returned false.
-void clear_measurement(const GivensFactor& f, int j, bool wrote_in_place, double* hrow);
+/// Puts hrow back to +0 after measurement j, at the positions its first
+/// `visited` visits wrote (everywhere for kWroteAll).
+void clear_measurement(const GivensFactor& f, int j, int visited, double* hrow);
 
 }  // namespace talvore::givens
