@@ -82,14 +82,21 @@ void linearise_constraints(const input::ModelData& md, Model& model, const std::
     amat(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];
     amat(v.ph(j), v.balance(j)) = (1 - md.zeta_h) - md.gamma_h * md.xext[v.ph(j) - 1];
   }
-  ConstMatrixView amat0 = model.amat0_view();
+  // amat0 holds the entries of the pattern, constraint after constraint; the rest are +0.
+  const givens::SparsityPattern& pattern = model.pattern.by_constraint;
   const bool x_finite = givens::all_finite(Vector(md.xext).first(static_cast<std::size_t>(md.nvar)));
   for (int i = 1; i <= md.ncons; ++i) {
+    const double* built = model.amat0.data() + pattern.start[i - 1];
+    const std::span<const int> variables = pattern.row(i);
     double residual = model.rhs[i - 1];
-    for (int l : model.pattern.by_constraint.row(i)) residual -= amat0(l, i) * md.xext[l - 1];
+    for (std::size_t e = 0; e < variables.size(); ++e) residual -= built[e] * md.xext[variables[e] - 1];
     if (!x_finite || !sparse_sum_settled(residual)) {
       residual = model.rhs[i - 1];
-      for (int l = 1; l <= md.nvar; ++l) residual -= amat0(l, i) * md.xext[l - 1];
+      std::size_t e = 0;
+      for (int l = 1; l <= md.nvar; ++l) {
+        const double coefficient = e < variables.size() && variables[e] == l ? built[e++] : 0.0;
+        residual -= coefficient * md.xext[l - 1];
+      }
     }
     qp.b[i - 1] = residual;
   }

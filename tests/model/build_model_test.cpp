@@ -50,7 +50,7 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
   ASSERT_EQ(m.nvar, 6 * n);
   ASSERT_EQ(m.ncons, 5 * n + 1);
   ASSERT_EQ(m.amat.size(), static_cast<std::size_t>(6 * n * (5 * n + 1)));  // the constraint columns only
-  ASSERT_EQ(m.amat0.size(), static_cast<std::size_t>(6 * n * (5 * n + 1)));
+  ASSERT_EQ(m.amat0.size(), static_cast<std::size_t>(m.pattern.by_constraint.entries()));  // the pattern's entries
 
   std::vector<double> v(static_cast<std::size_t>(6 * n));
   for (int i = 1; i <= 6 * n; ++i) v[i - 1] = 0.37 * i - 0.011 * i * i;  // any distinct values
@@ -68,12 +68,11 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
     want[5 * n] += c.water[k - 1] * ph(k);
   }
   const ConstMatrixView amat = m.amat_view();
-  const ConstMatrixView amat0 = m.amat0_view();
   for (int j = 1; j <= m.ncons; ++j) {
     double lhs = 0.0;
     for (int i = 1; i <= m.nvar; ++i) {
       lhs += amat(i, j) * v[i - 1];
-      EXPECT_EQ(amat0(i, j), amat(i, j)) << i << "," << j;
+      EXPECT_EQ(m.amat0_entry(i, j), amat(i, j)) << i << "," << j;
     }
     EXPECT_NEAR(lhs, want[j - 1], 1e-12) << "constraint " << j;
   }

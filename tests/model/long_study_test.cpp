@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "input/data_phase.hpp"
 #include "model/outer_loop.hpp"
@@ -59,6 +60,11 @@ WholeRun run(const std::string& text, bool dense) {
   EXPECT_FALSE(phase.rejected);
   model::Model& model = phase.model;
   if (dense) {
+    std::vector<double> amat0;  // every entry, as the dense pattern lists them
+    for (int j = 1; j <= model.ncons; ++j) {
+      for (int i = 1; i <= model.nvar; ++i) amat0.push_back(model.amat0_entry(i, j));
+    }
+    model.amat0 = amat0;
     model.pattern = qp::ConstraintPattern::dense(model.nvar, model.ncons);
     model.losses_by_interval = givens::SparsityPattern::dense(model.nint, 2 * model.nint);
     model.losses_by_variable = model.losses_by_interval.transposed();
