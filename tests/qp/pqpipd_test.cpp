@@ -372,19 +372,23 @@ TEST(Pqpipd, StepIsRhoOverTheLargerRatio) {
 }
 
 // The solver takes all its storage from the caller: a whole solve of the
-// 7-interval QP without trace allocates nothing.
+// 7-interval QP, and of the 24- and 168-interval ones, without trace
+// allocates nothing.
 TEST(Pqpipd, SolveAllocatesNothing) {
-  OwnedQp qp = quiet_study_qp(kSemana7);
-  CapturedUnit report(4);
-  CapturedUnit console(-1);
-  qp::QpProblem problem = qp.problem();
-  qp::QpIterate it = qp.iterate();
-  const qp::QpWorkspace ws = qp.workspace();
-  const long before = g_allocations.load();
-  qp::PQPIPD(problem, it, qp.settings, ws, report.unit(), console.unit());
-  const long after = g_allocations.load();
-  EXPECT_EQ(after - before, 0);
-  EXPECT_EQ(it.iconv, 1);
+  for (const char* file : {kSemana7, "tests/long/s24.dad", "tests/long/s168.dad"}) {
+    SCOPED_TRACE(file);
+    OwnedQp qp = quiet_study_qp(file);
+    CapturedUnit report(4);
+    CapturedUnit console(-1);
+    qp::QpProblem problem = qp.problem();
+    qp::QpIterate it = qp.iterate();
+    const qp::QpWorkspace ws = qp.workspace();
+    const long before = g_allocations.load();
+    qp::PQPIPD(problem, it, qp.settings, ws, report.unit(), console.unit());
+    const long after = g_allocations.load();
+    EXPECT_EQ(after - before, 0);
+    EXPECT_EQ(it.iconv, 1);
+  }
 }
 
 // The trace allocates nothing either: every line is built in the output
