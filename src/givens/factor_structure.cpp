@@ -74,8 +74,14 @@ void FactorStructure::follow_rotations(std::vector<std::vector<int>>& rows) {
         }
         hits_.push_back(place[col]);
       }
-      visits_.push_back({k, static_cast<int>(row.size()), hits_begin, static_cast<int>(hits_.size()),
-                         rows_ > m_ || k < m_});
+      const int live = static_cast<int>(row.size());
+      const int hits = static_cast<int>(hits_.size()) - hits_begin;
+      if (live - hits < kScaledOnly) {
+        hits_.resize(static_cast<std::size_t>(hits_begin));
+        visits_.push_back({k, live, -1, -1, rows_ > m_ || k < m_});
+      } else {
+        visits_.push_back({k, live, hits_begin, hits_begin + hits, rows_ > m_ || k < m_});
+      }
       if (k < rows_) {
         for (int col : row) take(col);
       }

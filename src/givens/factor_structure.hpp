@@ -31,12 +31,16 @@
 
 namespace talvore::givens {
 
+/// Below this many live entries that are not hits, a visit keeps no list of
+/// hits: the rotation reads the measurement row at every live entry.
+inline constexpr int kScaledOnly = 16;
+
 /// One rotation givsol may perform: a measurement meets factor row `row`.
 struct Visit {
   int row = 0;               ///< the factor row, which is the column of the measurement row it rotates out
   int live = 0;              ///< the row's entries filled by then: a prefix of its entries
   int hits_begin = 0;        ///< hits()[hits_begin .. hits_end): entries where the measurement row may hold
-  int hits_end = 0;          ///< anything; every live entry when hits_begin < 0
+  int hits_end = 0;          ///< anything; taken as every live entry when hits_begin < 0 (see kScaledOnly)
   bool updates_hrow = true;  ///< false at row m when the rows below the states are not kept
 };
 

@@ -8,10 +8,6 @@
 namespace talvore::givens {
 namespace {
 
-// Below this many entries that are only scaled (not hits), a row is rotated
-// entry by entry with hrow read at each; from it on, the scaled entries take
-// a loop of their own.
-constexpr int kScaledOnly = 16;
 
 // The scalars of one rotation at a factor row of weight delta.
 struct Rotation {
@@ -161,7 +157,7 @@ int rotate_measurement(GivensFactor& f, int j, double omega, double epslgiv, dou
     const Rotation g(d[k - 1], omega, h);
     hrow[k - 1] = 0.0;
     double* values = live_entries(f, k, visit.live);
-    if (visit.hits_begin < 0 || visit.live - (visit.hits_end - visit.hits_begin) < kScaledOnly) {
+    if (visit.hits_begin < 0) {
       rotate_entries(values, s.row_columns(k), visit.live, hrow, g, visit.updates_hrow);
     } else {
       rotate_entries_with_hits(values, s.row_columns(k), visit.live, s.hits() + visit.hits_begin,

@@ -52,6 +52,9 @@ TEST(FactorStructure, VisitsAreOrderedPrefixes) {
         EXPECT_LE(v.live, s.row_size(v.row));
         live[v.row - 1] = v.live;
         for (int h = v.hits_begin; h < v.hits_end; ++h) EXPECT_LT(s.hits()[h], v.live);
+        if (v.hits_begin >= 0) {
+          EXPECT_GE(v.live - (v.hits_end - v.hits_begin), kScaledOnly);
+        }
         EXPECT_EQ(v.updates_hrow, beyond || v.row < s.states());
       }
     }
