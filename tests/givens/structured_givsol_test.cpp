@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -197,40 +199,59 @@ const std::vector<Case>& cases() {
 }
 
 struct Study {
+  const char* name;
   const char* file;
   int steps;      // Newton steps of the dense solver before the system is formed
   int max_trace;  // the highest trace level tried (the level-3 trace grows as n³)
+  bool flushed;   // denormals flushed to zero, as the program runs
 };
 
-const Study kStudies[] = {
-    {kGivens1, 0, 4}, {kGivens1, 3, 4},  {kCaso5, 0, 4},    {kCaso5, 5, 3},
-    {kSemana7, 0, 3}, {kSemana7, 9, 2},  {"tests/long/s8.dad", 0, 3}, {"tests/long/s8.dad", 6, 2},
-    {"tests/long/s24.dad", 0, 2}, {"tests/long/s24.dad", 11, 0},
-};
+std::string study_name(const ::testing::TestParamInfo<Study>& info) {
+  return std::string(info.param.name) + (info.param.flushed ? "Flushed" : "");
+}
 
-void check_all(const char* mode) {
-  for (const Study& study : kStudies) {
-    OwnedQp qp(1, 1);
-    const System base = study_system(study.file, study.steps, qp);
-    for (const Case& c : cases()) {
-      for (int iprint = 0; iprint <= study.max_trace; ++iprint) {
-        if (iprint == 1) continue;  // writes nothing of givsol's
-        System s = base;
-        c.change(s);
-        const std::string diff = compare(s, c.eps, iprint);
-        EXPECT_EQ(diff, "") << mode << ", " << study.file << " after " << study.steps << " steps, " << c.name
-                            << ", iprint " << iprint;
-      }
+// Test names and failure messages show the study by its name.
+void PrintTo(const Study& s, std::ostream* out) { *out << s.name; }
+
+class StructuredGivsol : public ::testing::TestWithParam<Study> {};
+
+// Every case of the table, at every trace level the study allows.
+TEST_P(StructuredGivsol, EveryResultIsTheDenseOneBitForBit) {
+  const Study& study = GetParam();
+  std::optional<FlushDenormals> flush;
+  if (study.flushed) flush.emplace();
+  OwnedQp qp(1, 1);
+  const System base = study_system(study.file, study.steps, qp);
+  for (const Case& c : cases()) {
+    for (int iprint = 0; iprint <= study.max_trace; ++iprint) {
+      if (iprint == 1) continue;  // writes nothing of givsol's
+      System s = base;
+      c.change(s);
+      const std::string diff = compare(s, c.eps, iprint);
+      EXPECT_EQ(diff, "") << c.name << ", iprint " << iprint;
     }
   }
 }
 
-TEST(StructuredGivsol, EveryResultIsTheDenseOneBitForBit) { check_all("default mode"); }
-
-TEST(StructuredGivsol, EveryResultIsTheDenseOneWithDenormalsFlushed) {
-  FlushDenormals flush;
-  check_all("denormals flushed");
+std::vector<Study> studies() {
+  const Study each[] = {
+      {"Givens1", kGivens1, 0, 4, false},           {"Givens1After3Steps", kGivens1, 3, 4, false},
+      {"Caso5", kCaso5, 0, 4, false},               {"Caso5After5Steps", kCaso5, 5, 3, false},
+      {"Semana7", kSemana7, 0, 3, false},           {"Semana7After9Steps", kSemana7, 9, 2, false},
+      {"Hours8", "tests/long/s8.dad", 0, 3, false}, {"Hours8After6Steps", "tests/long/s8.dad", 6, 2, false},
+      {"Hours24", "tests/long/s24.dad", 0, 2, false}, {"Hours24After11Steps", "tests/long/s24.dad", 11, 0, false},
+  };
+  std::vector<Study> all;
+  for (bool flushed : {false, true}) {
+    for (Study s : each) {
+      s.flushed = flushed;
+      all.push_back(s);
+    }
+  }
+  return all;
 }
+
+INSTANTIATE_TEST_SUITE_P(Studies, StructuredGivsol, ::testing::ValuesIn(studies()), study_name);
 
 }  // namespace
 }  // namespace talvore::testing

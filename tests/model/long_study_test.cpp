@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,44 +86,54 @@ struct Study {
   model::OuterOutcome outcome;
 };
 
-TEST(LongStudy, PatternsChangeNoBitOfTheRun) {
+std::vector<Study> studies() {
   const std::string s8 = study_text("s8.dad"), s24 = study_text("s24.dad");
-  const Study studies[] = {
-      {"8 hours", s8, model::OuterOutcome::converged},
-      {"8 hours, trace 1", with_trace(s8, 1), model::OuterOutcome::converged},
-      {"8 hours, trace 2", with_trace(s8, 2), model::OuterOutcome::converged},
-      {"8 hours, trace 3", with_trace(s8, 3), model::OuterOutcome::converged},
-      {"8 hours, hour 3 of 0 h", with_field(s8, 2, 4, "0.0"), model::OuterOutcome::converged},
-      {"8 hours, no thermal minimum", with_field(s8, record_line(8, 7), 4, "0.0"), model::OuterOutcome::converged},
-      {"24 hours", s24, model::OuterOutcome::converged},
-      {"24 hours, trace 2", with_trace(s24, 2), model::OuterOutcome::converged},
-      {"24 hours, no thermal minimum", with_field(s24, record_line(24, 7), 4, "0.0"), model::OuterOutcome::converged},
-      {"24 hours, hour 5 of 0 h", with_field(s24, 2, 6, "0.0"), model::OuterOutcome::converged},
+  return {
+      {"Hours8", s8, model::OuterOutcome::converged},
+      {"Hours8Trace1", with_trace(s8, 1), model::OuterOutcome::converged},
+      {"Hours8Trace2", with_trace(s8, 2), model::OuterOutcome::converged},
+      {"Hours8Trace3", with_trace(s8, 3), model::OuterOutcome::converged},
+      // Record 2's fourth field: the third interval's duration.
+      {"Hours8Hour3Of0h", with_field(s8, 2, 4, "0.0"), model::OuterOutcome::converged},
+      {"Hours8NoThermalMinimum", with_field(s8, record_line(8, 7), 4, "0.0"), model::OuterOutcome::converged},
+      {"Hours24", s24, model::OuterOutcome::converged},
+      {"Hours24Trace2", with_trace(s24, 2), model::OuterOutcome::converged},
+      {"Hours24NoThermalMinimum", with_field(s24, record_line(24, 7), 4, "0.0"), model::OuterOutcome::converged},
+      {"Hours24Hour5Of0h", with_field(s24, 2, 6, "0.0"), model::OuterOutcome::converged},
       // A negative hydro loss curvature makes later QPs fail (negative weights on the way).
-      {"24 hours, negative loss curvature", with_field(s24, record_line(24, 9), 5, "-0.0020"),
+      {"Hours24NegativeLossCurvature", with_field(s24, record_line(24, 9), 5, "-0.0020"),
        model::OuterOutcome::qp_failed},
-      {"48 hours", study_text("s48.dad"), model::OuterOutcome::converged},
+      {"Hours48", study_text("s48.dad"), model::OuterOutcome::converged},
   };
-  for (const Study& s : studies) {
-    SCOPED_TRACE(s.name);
-    const WholeRun structured = run(s.text, false);
-    const WholeRun dense = run(s.text, true);
-    EXPECT_EQ(structured.outcome, s.outcome);
-    EXPECT_EQ(structured.outcome, dense.outcome);
-    EXPECT_TRUE(structured.report == dense.report) << "report differs";
-    EXPECT_TRUE(structured.console == dense.console) << "console differs";
-    const int nvar = structured.md.nvar;
-    EXPECT_EQ(first_difference("xext", [&](int i) { return structured.md.xext[i - 1]; },
-                               [&](int i) { return dense.md.xext[i - 1]; }, nvar),
-              "");
-  }
 }
+
+// Test names and failure messages show the study by its name.
+void PrintTo(const Study& s, std::ostream* out) { *out << s.name; }
+
+class LongStudy : public ::testing::TestWithParam<Study> {};
+
+TEST_P(LongStudy, PatternsChangeNoBitOfTheRun) {
+  const Study& s = GetParam();
+  const WholeRun structured = run(s.text, false);
+  const WholeRun dense = run(s.text, true);
+  EXPECT_EQ(structured.outcome, s.outcome);
+  EXPECT_EQ(structured.outcome, dense.outcome);
+  EXPECT_TRUE(structured.report == dense.report) << "report differs";
+  EXPECT_TRUE(structured.console == dense.console) << "console differs";
+  const int nvar = structured.md.nvar;
+  EXPECT_EQ(first_difference("xext", [&](int i) { return structured.md.xext[i - 1]; },
+                             [&](int i) { return dense.md.xext[i - 1]; }, nvar),
+            "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Studies, LongStudy, ::testing::ValuesIn(studies()),
+                         [](const ::testing::TestParamInfo<Study>& info) { return std::string(info.param.name); });
 
 // The converged schedule of the 24-hour study, in the per-unit values the
 // loop leaves: every interval's pt + ph equals its load plus its losses, and
 // the water turbined, Σ durn(k)·ph(k) by the water row, is the target, both
 // within what the last step (at most epsext in every component) leaves open.
-TEST(LongStudy, ScheduleBalancesLoadAndMeetsTheWaterTarget) {
+TEST(LongStudySchedule, BalancesLoadAndMeetsTheWaterTarget) {
   const WholeRun r = run(study_text("s24.dad"), false);
   ASSERT_EQ(r.outcome, model::OuterOutcome::converged);
   const input::ModelData& md = r.md;

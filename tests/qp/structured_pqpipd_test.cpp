@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,31 +127,42 @@ struct Study {
   std::function<OwnedQp()> build;
   int every_case_to;  // trace levels 0 to this for every case
   int as_built_to;    // and to this for the QP as built (the level-3 trace grows as n³)
+  bool flushed = false;  // denormals flushed to zero, as the program runs
 };
 
 OwnedQp from_file(const char* file) { return study_qp(file); }
 
-const std::vector<Study>& studies() {
-  static const std::vector<Study> all = {
-      {"givens1", [] { return from_file(kGivens1); }, 4, 4},
-      {"caso1", [] { return from_file("tests/cases/caso1/caso1.dad"); }, 3, 3},
-      {"caso5", [] { return from_file(kCaso5); }, 3, 3},
-      {"semana7", [] { return from_file(kSemana7); }, 2, 3},
-      {"falhapq", [] { return from_file("tests/cases/falhapq/falhapq.dad"); }, 2, 2},
-      {"limite", [] { return from_file("tests/cases/limite/limite.dad"); }, 2, 2},
-      {"um", [] { return from_file("examples/um.dad"); }, 2, 2},
-      {"tres", [] { return from_file("examples/tres.dad"); }, 2, 2},
-      {"cinco", [] { return from_file("examples/cinco.dad"); }, 2, 2},
-      {"modelo", [] { return from_file("examples/modelo.dad"); }, 2, 2},
-      {"dia6", [] { return from_file("examples/dia6.dad"); }, 2, 2},
-      {"8 hours", [] { return from_file("tests/long/s8.dad"); }, 2, 3},
-      {"8 hours, hour 3 of 0 h",
-       [] { return study_qp_from_text(with_field(read_file(project_file("tests/long/s8.dad")), 2, 4, "0.0")); }, 0, 3},
-      {"8 hours, no thermal minimum",
-       [] { return study_qp_from_text(with_field(read_file(project_file("tests/long/s8.dad")), 8, 4, "0.0")); }, 0, 3},
-      {"24 hours", [] { return from_file("tests/long/s24.dad"); }, 0, 2},
-      {"48 hours", [] { return from_file("tests/long/s48.dad"); }, 0, 0},
+std::string s8_with_field(int line, int field, const char* value) {
+  return with_field(read_file(project_file("tests/long/s8.dad")), line, field, value);
+}
+
+std::vector<Study> studies() {
+  const std::vector<Study> each = {
+      {"Givens1", [] { return from_file(kGivens1); }, 4, 4},
+      {"Caso1", [] { return from_file("tests/cases/caso1/caso1.dad"); }, 3, 3},
+      {"Caso5", [] { return from_file(kCaso5); }, 3, 3},
+      {"Semana7", [] { return from_file(kSemana7); }, 2, 3},
+      {"Falhapq", [] { return from_file("tests/cases/falhapq/falhapq.dad"); }, 2, 2},
+      {"Limite", [] { return from_file("tests/cases/limite/limite.dad"); }, 2, 2},
+      {"Um", [] { return from_file("examples/um.dad"); }, 2, 2},
+      {"Tres", [] { return from_file("examples/tres.dad"); }, 2, 2},
+      {"Cinco", [] { return from_file("examples/cinco.dad"); }, 2, 2},
+      {"Modelo", [] { return from_file("examples/modelo.dad"); }, 2, 2},
+      {"Dia6", [] { return from_file("examples/dia6.dad"); }, 2, 2},
+      {"Hours8", [] { return from_file("tests/long/s8.dad"); }, 2, 3},
+      // Record 2's fourth field: the third interval's duration; record 7's fourth: ptmin.
+      {"Hours8Hour3Of0h", [] { return study_qp_from_text(s8_with_field(2, 4, "0.0")); }, 0, 3},
+      {"Hours8NoThermalMinimum", [] { return study_qp_from_text(s8_with_field(8, 4, "0.0")); }, 0, 3},
+      {"Hours24", [] { return from_file("tests/long/s24.dad"); }, 0, 2},
+      {"Hours48", [] { return from_file("tests/long/s48.dad"); }, 0, 0},
   };
+  std::vector<Study> all;
+  for (bool flushed : {false, true}) {
+    for (Study s : each) {
+      s.flushed = flushed;
+      all.push_back(s);
+    }
+  }
   return all;
 }
 
@@ -181,28 +194,34 @@ const std::vector<Case>& cases() {
   return all;
 }
 
-void check_all(const char* mode) {
-  for (const Study& study : studies()) {
-    const OwnedQp base = study.build();
-    for (const Case& c : cases()) {
-      const int top = std::string(c.name) == "as built" ? study.as_built_to : study.every_case_to;
-      for (int iprint = 0; iprint <= top; ++iprint) {
-        OwnedQp qp = base;
-        c.change(qp);
-        qp.settings.iprint = iprint;
-        const std::string diff = compare(run_structured(qp), run_dense(qp));
-        EXPECT_EQ(diff, "") << mode << ", " << study.name << ", " << c.name << ", iprint " << iprint;
-      }
+std::string study_name(const ::testing::TestParamInfo<Study>& info) {
+  return std::string(info.param.name) + (info.param.flushed ? "Flushed" : "");
+}
+
+// Test names and failure messages show the study by its name.
+void PrintTo(const Study& s, std::ostream* out) { *out << s.name; }
+
+class StructuredPqpipd : public ::testing::TestWithParam<Study> {};
+
+// Every case of the table, at the trace levels the study allows.
+TEST_P(StructuredPqpipd, EveryOutputIsTheDenseOneBitForBit) {
+  const Study& study = GetParam();
+  std::optional<FlushDenormals> flush;
+  if (study.flushed) flush.emplace();
+  const OwnedQp base = study.build();
+  for (const Case& c : cases()) {
+    const int top = std::string(c.name) == "as built" ? study.as_built_to : study.every_case_to;
+    for (int iprint = 0; iprint <= top; ++iprint) {
+      OwnedQp qp = base;
+      c.change(qp);
+      qp.settings.iprint = iprint;
+      const std::string diff = compare(run_structured(qp), run_dense(qp));
+      EXPECT_EQ(diff, "") << c.name << ", iprint " << iprint;
     }
   }
 }
 
-TEST(StructuredPqpipd, EveryOutputIsTheDenseOneBitForBit) { check_all("default mode"); }
-
-TEST(StructuredPqpipd, EveryOutputIsTheDenseOneWithDenormalsFlushed) {
-  FlushDenormals flush;
-  check_all("denormals flushed");
-}
+INSTANTIATE_TEST_SUITE_P(Studies, StructuredPqpipd, ::testing::ValuesIn(studies()), study_name);
 
 }  // namespace
 }  // namespace talvore::testing
