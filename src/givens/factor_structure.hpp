@@ -15,9 +15,10 @@
 // A row's entries are kept in the order they first fill. When measurement j
 // meets row k, the entries filled so far form a prefix (`live`), and the
 // columns where the measurement row may hold anything are a known subset of
-// that prefix (the hits): everywhere else in the prefix the measurement row is
-// +0. That lets the rotation treat the many entries it only scales in one
-// tight loop.
+// that prefix (the hits): everywhere else the measurement row is +0. A solve
+// follows which entries have really left their starting value (factor.hpp)
+// and rotates those, the hits among them with the measurement row's values
+// and all the others, which it only scales, in one tight loop.
 //
 // Factor rows m+1..m+n (the part below the states) influence nothing but the
 // rotation trace and the sum of squared residuals it prints: without them a

@@ -22,10 +22,12 @@ void require(bool holds, const char* what) {
   std::abort();
 }
 
-// An empty factor: ut1 = I, d = 0, and hrow = 0 before the first measurement.
+// An empty factor: ut1 = I (every entry at its background +0), d = 0, and
+// hrow = 0 before the first measurement.
 void reset_factor(GivensFactor& f, double* d, double* hrow, int mn) {
   std::fill(f.background.begin(), f.background.end(), 0.0);
-  std::fill(f.filled.begin(), f.filled.end(), 0);
+  std::fill(f.slots.begin(), f.slots.end(), 0);
+  std::fill(f.slot_of.begin(), f.slot_of.end(), -1);
   std::fill(d, d + mn, 0.0);
   std::fill(hrow, hrow + mn, 0.0);
 }
@@ -37,16 +39,18 @@ void load_measurement(const GivensProblem& p, const FactorStructure& s, int j, d
   hrow[p.m + j - 1] = 1.0;
 }
 
-// Every entry not filled in this solve holds its row's background; the
-// factor is plain when all backgrounds are +0.
+// Every entry's value in the structure's order: its slot's, or its row's
+// background; the factor is plain when all backgrounds are +0.
 void settle_factor(GivensFactor& f) {
   const FactorStructure& s = *f.structure;
   f.plain = true;
   for (int k = 1; k <= s.rows(); ++k) {
-    double* values = f.value.data() + s.row_start(k);
+    const int start = s.row_start(k);
     const double bg = f.background[k - 1];
-    std::fill(values + f.filled[k - 1], values + s.row_size(k), bg);
-    f.filled[k - 1] = s.row_size(k);
+    for (int p = 0; p < s.row_size(k); ++p) {
+      const int slot = f.slot_of[start + p];
+      f.value[start + p] = slot < 0 ? bg : f.slot_value[start + slot];
+    }
     if (!is_plus_zero(bg)) f.plain = false;
   }
 }
