@@ -8,11 +8,10 @@
 namespace talvore::givens {
 namespace {
 
-
 // The scalars of one rotation at a factor row of weight delta.
 struct Rotation {
-  Rotation(double delta, double omega, double h)
-      : h(h), deltap(delta + omega * (h * h)), cbar(delta / deltap), sbar(omega * h / deltap) {}
+  Rotation(double delta, double omega, double entry)
+      : h(entry), deltap(delta + omega * (h * h)), cbar(delta / deltap), sbar(omega * h / deltap) {}
   double h;
   double deltap;
   double cbar;
@@ -118,8 +117,8 @@ void rotate_live(GivensFactor& f, const Visit& visit, double* hrow, const Rotati
   rotate_slots(row, hrow, g, visit.updates_hrow);
 }
 
-// The backgrounds after a rotation: every entry of row k outside its live
-// entries holds the row's background, and hrow there holds its own (hbg):
+// The backgrounds after a rotation: every entry of row k outside its slots
+// holds the row's background, and hrow there holds its own (hbg):
 //   ut1 ← c̄·bg + s̄·hbg,  hrow ← hbg − h·bg.
 void rotate_backgrounds(GivensFactor& f, int k, const Rotation& g, double& hbg) {
   const double bg = f.background[k - 1];
