@@ -155,6 +155,7 @@ std::vector<Study> studies() {
       {"Hours8NoThermalMinimum", [] { return study_qp_from_text(s8_with_field(8, 4, "0.0")); }, 0, 3},
       {"Hours24", [] { return from_file("tests/long/s24.dad"); }, 0, 2},
       {"Hours48", [] { return from_file("tests/long/s48.dad"); }, 0, 0},
+      {"Hours168", [] { return from_file("tests/long/s168.dad"); }, -1, 0},  // as built only: the dense solve is slow
   };
   std::vector<Study> all;
   for (bool flushed : {false, true}) {
