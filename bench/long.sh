@@ -60,7 +60,8 @@ if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; t
     mkdir -p "$work/cg$n" && cp "$root/tests/long/s$n.dad" "$work/cg$n/"
     (cd "$work/cg$n" && echo "s$n" | valgrind --tool=callgrind --callgrind-out-file=cg.out "$program" >console 2>/dev/null)
     steps=$(grep -o "Obtida em *[0-9]*" "$work/cg$n/console" | awk '{ s += $3 } END { print s }')
-    ir=$(callgrind_annotate --inclusive=yes "$work/cg$n/cg.out" 2>/dev/null | grep -m1 'qp::PQPIPD(' | awk '{ gsub(",", "", $1); print $1 }')
+    ir=$(callgrind_annotate --inclusive=yes "$work/cg$n/cg.out" 2>/dev/null |
+         awk '/qp::PQPIPD\(/ && !found { gsub(",", "", $1); print $1; found = 1 }')
     echo "instructions $n $ir $steps" >>"$work/steps.txt"
   done
 fi
