@@ -1,84 +1,57 @@
 #include "givens/givsol.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+#include "givens/factor_solve.hpp"
 #include "givens/givsol_trace.hpp"
+#include "givens/rotation.hpp"
+#include "givens/skipped_terms.hpp"
+#include "givens/trace_level.hpp"
 
 namespace talvore::givens {
 namespace {
 
-// H(i, m+j) = δ_ij for i, j = 1..n: the identity carried through the rotations.
-void append_identity(MatrixView H, int n, int m) {
-  for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i <= n; ++i) H(i, m + j) = 0.0;
-  }
-  for (int i = 1; i <= n; ++i) H(i, m + i) = 1.0;
+// The caller sized the workspace for these settings: a mismatch is a fault of
+// the program, never of the data.
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "givsol: %s\n", what);
+  std::abort();
 }
 
-// ut1 = I (mn × mn), d = 0: an empty factor.
-void reset_factor(MatrixView ut1, double* d, int mn) {
-  for (int k = 1; k <= mn; ++k) {
-    for (int l = 1; l <= mn; ++l) ut1(k, l) = 0.0;
-    ut1(k, k) = 1.0;
-    d[k - 1] = 0.0;
-  }
+// An empty factor: ut1 = I (every entry at its background +0), d = 0, and
+// hrow = 0 before the first measurement.
+void reset_factor(GivensFactor& f, double* d, double* hrow, int mn) {
+  std::fill(f.background.begin(), f.background.end(), 0.0);
+  std::fill(f.slots.begin(), f.slots.end(), 0);
+  std::fill(f.slot_of.begin(), f.slot_of.end(), -1);
+  std::fill(d, d + mn, 0.0);
+  std::fill(hrow, hrow + mn, 0.0);
 }
 
-// Rotates the row hrow(1..mn), of weight omega, into the factor (ut1, d),
-// column by column. With h = hrow(k), δ = d(k):
-//   δ′ = δ + ω·h²,  c̄ = δ/δ′,  s̄ = ω·h/δ′,
-//   hrow(l) ← hrow(l) − h·ut1(k,l),  ut1(k,l) ← c̄·ut1(k,l) + s̄·hrow(l)   (old values, l > k),
-// and the row goes on to column k+1 with weight ω·c̄ unless that is below
-// the tolerance. An entry at or below the tolerance is passed over. An empty
-// factor row (δ = 0) takes the whole measurement: c̄ = 0 ends the row.
-void rotate_in(double* hrow, double omega, MatrixView ut1, double* d, int mn, double epslgiv) {
-  for (int k = 1; k <= mn; ++k) {
-    const double h = hrow[k - 1];
-    if (std::abs(h) <= epslgiv) continue;
-    const double delta = d[k - 1];
-    const double deltap = delta + omega * (h * h);
-    const double cbar = delta / deltap;
-    const double sbar = omega * h / deltap;
-    hrow[k - 1] = 0.0;
-    for (int l = k + 1; l <= mn; ++l) {
-      const double r = hrow[l - 1];
-      const double f = ut1(k, l);
-      hrow[l - 1] = r - h * f;
-      ut1(k, l) = cbar * f + sbar * r;
+// hrow(l) = H(j, l) for l = 1..m+n, the identity in columns m+1..m+n; only
+// the entries the pattern lists are written, hrow being +0 elsewhere.
+void load_measurement(const GivensProblem& p, const FactorStructure& s, int j, double* hrow) {
+  for (int col : s.measurement_pattern().row(j)) hrow[col - 1] = p.H(j, col);
+  hrow[p.m + j - 1] = 1.0;
+}
+
+// Every entry's value in the structure's order: its slot's, or its row's
+// background; the factor is plain when all backgrounds are +0.
+void settle_factor(GivensFactor& f) {
+  const FactorStructure& s = *f.structure;
+  f.plain = true;
+  for (int k = 1; k <= s.rows(); ++k) {
+    const int start = s.row_start(k);
+    const double bg = f.background[k - 1];
+    for (int p = 0; p < s.row_size(k); ++p) {
+      const int slot = f.slot_of[start + p];
+      f.value[start + p] = slot < 0 ? bg : f.slot_value[start + slot];
     }
-    d[k - 1] = deltap;
-    if (std::abs(omega * cbar) < epslgiv) return;
-    omega = omega * cbar;
-  }
-}
-
-// U = ut1(1..m, 1..m); T1(i, k) = ut1(i, m+k) for i, k = 1..n.
-void copy_factor(MatrixView ut1, int m, int n, MatrixView U, MatrixView T1) {
-  for (int l = 1; l <= m; ++l) {
-    for (int i = 1; i <= m; ++i) U(i, l) = ut1(i, l);
-  }
-  for (int k = 1; k <= n; ++k) {
-    for (int i = 1; i <= n; ++i) T1(i, k) = ut1(i, m + k);
-  }
-}
-
-// s = U⁻ᵀ·t: s(i) = t(i) − Σ_{k<i} U(k,i)·s(k), the terms subtracted from
-// t(i) one at a time in increasing k.
-void forward_substitution(MatrixView U, const double* t, int m, double* s) {
-  s[0] = t[0];
-  for (int i = 2; i <= m; ++i) {
-    double si = t[i - 1];
-    for (int k = 1; k <= i - 1; ++k) si = si - U(k, i) * s[k - 1];
-    s[i - 1] = si;
-  }
-}
-
-// tws(j) = Σ_i T1(i,j)·s(i)/w(j), each term divided before it is added.
-void weighted_t1ts(MatrixView T1, const double* s, const double* w, int m, int n, double* tws) {
-  for (int j = 1; j <= n; ++j) {
-    double sum = 0.0;
-    for (int i = 1; i <= m; ++i) sum += T1(i, j) * s[i - 1] / w[j - 1];
-    tws[j - 1] = sum;
+    if (!is_plus_zero(bg)) f.plain = false;
   }
 }
 
@@ -87,55 +60,46 @@ void reduced_rhs(const double* u, const double* tws, const double* v, const doub
   for (int j = 1; j <= n; ++j) rhsd[j - 1] = (u[j - 1] + tws[j - 1]) - v[j - 1] / x[j - 1];
 }
 
-// ry = T1·rhsd, column by column.
-void t1_times(MatrixView T1, const double* rhsd, int m, int n, double* ry) {
-  for (int i = 1; i <= m; ++i) ry[i - 1] = 0.0;
-  for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i <= m; ++i) ry[i - 1] += T1(i, j) * rhsd[j - 1];
-  }
-}
-
-// dy = U⁻¹·ry: dy(i) = ry(i) − Σ_{k>i} U(i,k)·dy(k), from i = m down, the
-// terms subtracted from ry(i) one at a time in increasing k.
-void back_substitution(MatrixView U, const double* ry, int m, double* dy) {
-  dy[m - 1] = ry[m - 1];
-  for (int i = m - 1; i >= 1; --i) {
-    double dyi = ry[i - 1];
-    for (int k = i + 1; k <= m; ++k) dyi = dyi - U(i, k) * dy[k - 1];
-    dy[i - 1] = dyi;
-  }
-}
-
 }  // namespace
+
+bool structure_suits(const FactorStructure& s, int iprint, double epslgiv) {
+  if (iprint >= trace::kFull && !s.rows_beyond_states()) return false;
+  if (!(epslgiv >= 0.0) && !s.every_column()) return false;
+  return true;
+}
 
 void givsol(const GivensProblem& p, int iprint, double epslgiv, const GivensWorkspace& ws, double* dy,
             recordio::OutputUnit& report) {
   const int n = p.n;
   const int m = p.m;
   const int mn = m + n;
+  GivensFactor& f = *ws.factor;
+  const FactorStructure& s = *f.structure;
+  require(s.measurements() == n && s.states() == m, "factor structure of another size");
+  require(structure_suits(s, iprint, epslgiv), "factor structure does not suit the trace level or tolerance");
   double wssr = 0.0;  // d(m+1) after the last rotated measurement; 0 when none is rotated
 
   trace_lines::entry(report, iprint, p, epslgiv);
-  append_identity(p.H, n, m);
-  reset_factor(ws.ut1, ws.d, mn);
+  reset_factor(f, ws.d, ws.hrow, mn);
 
   for (int j = 1; j <= n; ++j) {
     const double weight = p.w[j - 1];
     if (std::abs(weight) < epslgiv) continue;
-    for (int l = 1; l <= mn; ++l) ws.hrow[l - 1] = p.H(j, l);
-    rotate_in(ws.hrow, weight, ws.ut1, ws.d, mn, epslgiv);
+    load_measurement(p, s, j, ws.hrow);
+    const int visited = rotate_measurement(f, j, weight, epslgiv, ws.hrow, ws.d, ws.scratch);
     wssr = ws.d[m];
-    trace_lines::rotation(report, iprint, j, ws.ut1, mn, wssr);
+    trace_lines::rotation(report, iprint, j, f, mn, wssr, ws.scratch);
+    clear_measurement(f, j, visited, ws.hrow);
   }
 
-  copy_factor(ws.ut1, m, n, ws.U, ws.T1);
-  trace_lines::factor(report, iprint, m, n, ws.U, ws.d, wssr, ws.T1);
+  settle_factor(f);
+  trace_lines::factor(report, iprint, f, ws.d, wssr, ws.scratch);
 
-  forward_substitution(ws.U, p.t, m, ws.s);
-  weighted_t1ts(ws.T1, ws.s, p.w, m, n, ws.tws);
+  forward_substitution(f, p.t, ws.s);
+  weighted_t1ts(f, ws.s, p.w, ws.tws);
   reduced_rhs(p.u, ws.tws, p.v, p.x, n, ws.rhsd);
-  t1_times(ws.T1, ws.rhsd, m, n, ws.ry);
-  back_substitution(ws.U, ws.ry, m, dy);
+  t1_times(f, ws.rhsd, ws.ry);
+  back_substitution(f, ws.ry, dy);
 }
 
 }  // namespace talvore::givens

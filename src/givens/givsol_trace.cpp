@@ -29,9 +29,16 @@ const Layout kWeighted{"(/,/,' *** Weighted Sum of Squared Residuals = ',D11.4,'
 const Layout kT1Title{"(/,/,' *****  Matriz T1  *****',/,/)"};
 
 // Row i, columns 1..ncols of a matrix, as one statement under `layout`.
-void write_row(recordio::OutputUnit& report, const Layout& layout, MatrixView a, int i, int ncols) {
+void write_row(recordio::OutputUnit& report, const Layout& layout, ConstMatrixView a, int i, int ncols) {
   WriteStatement row(report, layout);
   for (int l = 1; l <= ncols; ++l) row << a(i, l);
+  row.end();
+}
+
+// values[0..count) as one statement under `layout`.
+void write_values(recordio::OutputUnit& report, const Layout& layout, const double* values, int count) {
+  WriteStatement row(report, layout);
+  for (int l = 0; l < count; ++l) row << values[l];
   row.end();
 }
 
@@ -49,24 +56,36 @@ void entry(recordio::OutputUnit& report, int iprint, const GivensProblem& p, dou
   recordio::write(report, kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
 }
 
-void rotation(recordio::OutputUnit& report, int iprint, int j, MatrixView ut1, int mn, double wssr) {
+void rotation(recordio::OutputUnit& report, int iprint, int j, const GivensFactor& f, int mn, double wssr,
+              double* row) {
   if (iprint < trace::kFull) return;
   recordio::write(report, j <= 999 ? kRotationTitle : kWideRotationTitle, j);
   recordio::write(report, kFactorTitle);
-  for (int k = 1; k <= mn; ++k) write_row(report, kFactorRow, ut1, k, mn);
+  for (int k = 1; k <= mn; ++k) {
+    expand_row(f, k, row);
+    write_values(report, kFactorRow, row, mn);
+  }
   recordio::write(report, kCumulative, wssr);
 }
 
-void factor(recordio::OutputUnit& report, int iprint, int m, int n, MatrixView U, const double* d,
-            double wssr, MatrixView T1) {
+void factor(recordio::OutputUnit& report, int iprint, const GivensFactor& f, const double* d, double wssr,
+            double* row) {
   if (iprint != trace::kFull) return;
+  const int m = f.structure->states();
+  const int n = f.structure->measurements();
   recordio::write(report, kUTitle);
-  for (int i = 1; i <= m; ++i) write_row(report, kVector, U, i, m);
+  for (int i = 1; i <= m; ++i) {
+    expand_row(f, i, row);
+    write_values(report, kVector, row, m);
+  }
   recordio::write(report, kDTitle);
   recordio::write(report, kVector, std::span<const double>(d, static_cast<std::size_t>(m)));
   recordio::write(report, kWeighted, wssr);
   recordio::write(report, kT1Title);
-  for (int i = 1; i <= m; ++i) write_row(report, kVector, T1, i, n);
+  for (int i = 1; i <= m; ++i) {
+    expand_row(f, i, row);
+    write_values(report, kVector, row + m, n);
+  }
 }
 
 }  // namespace talvore::givens::trace_lines

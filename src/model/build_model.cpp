@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <span>
 
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model/structure.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -34,13 +36,16 @@ void size_model(const ModelData& md, Model& model) {
   const auto ngen = static_cast<std::size_t>(layout.generation_variables());
   const auto nvar = static_cast<std::size_t>(md.nvar);
   const auto ncons = static_cast<std::size_t>(md.ncons);
-  model.amat.assign(nvar * (ncons + nvar), 0.0);
-  model.amat0.assign(nvar * ncons, 0.0);
+  model.amat.assign(nvar * ncons, 0.0);
   model.rhs.assign(ncons, 0.0);
   model.cc.assign(nvar, 0.0);
   model.qq.assign(nvar, 0.0);
   model.Zeta.assign(n * ngen, 0.0);
   model.Gamma.assign(n * ngen, 0.0);
+  model.pattern = constraint_pattern(layout);
+  model.amat0.assign(static_cast<std::size_t>(model.pattern.by_constraint.entries()), 0.0);
+  model.losses_by_interval = loss_pattern(layout);
+  model.losses_by_variable = model.losses_by_interval.transposed();
 }
 
 // The constraint columns of amat (rows: variables), as the layout orders them:
@@ -78,11 +83,13 @@ void write_constraints(const Model& model, OutputUnit& report) {
   for (int j = 1; j <= model.ncons; ++j) write_vector(report, amat.column(j), model.nvar);
 }
 
+// amat0: the entries of the pattern, constraint after constraint (every
+// other entry of amat is +0 as built).
 void copy_constraints(Model& model) {
-  const MatrixView amat = model.amat_view();
-  MatrixView amat0 = model.amat0_view();
+  const ConstMatrixView amat = model.amat_view();
+  std::size_t at = 0;
   for (int j = 1; j <= model.ncons; ++j) {
-    for (int i = 1; i <= model.nvar; ++i) amat0(i, j) = amat(i, j);
+    for (int i : model.pattern.by_constraint.row(j)) model.amat0[at++] = amat(i, j);
   }
 }
 
@@ -178,6 +185,13 @@ void write_iteration_zero(const ModelData& md, OutputUnit& report) {
 }
 
 }  // namespace
+
+double Model::amat0_entry(int i, int j) const {
+  const std::span<const int> variables = pattern.by_constraint.row(j);
+  const auto it = std::lower_bound(variables.begin(), variables.end(), i);
+  if (it == variables.end() || *it != i) return 0.0;
+  return amat0[static_cast<std::size_t>(pattern.by_constraint.start[j - 1] + (it - variables.begin()))];
+}
 
 void build_model(const ModelData& md, Model& model, OutputUnit& report) {
   size_model(md, model);

@@ -12,22 +12,26 @@
 #include <vector>
 
 #include "givens/column_major.hpp"
+#include "givens/sparsity.hpp"
 #include "input/model_data.hpp"
+#include "qp/constraint_pattern.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::model {
 
 struct Model {
   int nint = 0;   ///< number of intervals n
-  int nvar = 0;   ///< number of primal variables, 6n; leading dimension of amat and amat0
+  int nvar = 0;   ///< number of primal variables, 6n; leading dimension of amat
   int ncons = 0;  ///< number of constraints, 5n+1
 
   /// amat(i, j): coefficient of variable i in constraint j; nvar rows,
-  /// ncons + nvar columns. Columns 1..ncons hold the constraints (the outer
-  /// loop rewrites the power-balance entries); the columns after them are
-  /// the QP solver's work space.
+  /// ncons columns (the outer loop rewrites the power-balance entries).
+  /// Every entry outside `pattern` is +0.
   std::vector<double> amat;
-  std::vector<double> amat0;  ///< the constraint columns as first built, nvar x ncons; never changed
+  /// The constraint matrix as first built, never changed: its entries at the
+  /// places `pattern.by_constraint` lists, constraint after constraint; every
+  /// other entry is +0 (as in amat as built), so it is not stored.
+  std::vector<double> amat0;
   std::vector<double> rhs;    ///< right-hand sides of the constraints as built (ncons)
   std::vector<double> cc;     ///< linear cost coefficients: c1 pbase dur(k) on pt(k), zero elsewhere (nvar)
   std::vector<double> qq;     ///< diagonal quadratic cost coefficients: dur(k) pbase^2 qqq on pt(k), zero elsewhere (nvar)
@@ -35,10 +39,14 @@ struct Model {
   std::vector<double> Zeta;   ///< linear loss coefficients, n x 2n, leading dimension n
   std::vector<double> Gamma;  ///< quadratic loss coefficients (per unit), n x 2n, leading dimension n
 
+  qp::ConstraintPattern pattern;                 ///< where the constraint matrix may be nonzero
+  givens::SparsityPattern losses_by_interval;    ///< where Zeta and Gamma may be nonzero: row k, the generation variables
+  givens::SparsityPattern losses_by_variable;    ///< the same by generation variable: row i, the intervals
+
   MatrixView amat_view() { return {amat.data(), nvar}; }
   ConstMatrixView amat_view() const { return {amat.data(), nvar}; }
-  MatrixView amat0_view() { return {amat0.data(), nvar}; }
-  ConstMatrixView amat0_view() const { return {amat0.data(), nvar}; }
+  /// The coefficient of variable i in constraint j as first built.
+  double amat0_entry(int i, int j) const;
   MatrixView zeta_view() { return {Zeta.data(), nint}; }
   ConstMatrixView zeta_view() const { return {Zeta.data(), nint}; }
   MatrixView gamma_view() { return {Gamma.data(), nint}; }

@@ -4,7 +4,7 @@
 #include <limits>
 #include <span>
 
-#include "model/layout.hpp"
+#include "model/qp_setup.hpp"
 #include "qp/pqpipd.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
@@ -17,78 +17,6 @@ using recordio::write;
 using Vector = std::span<const double>;
 
 const Layout kVector{"(5D16.4)"};
-
-// Every array of the QP, owned by the loop for the whole run.
-struct QpArrays {
-  QpArrays(int nvar, int ncons)
-      : c(nvar), q(nvar), b(ncons), x(nvar), z(nvar), storage(nvar, ncons), work(storage.view()) {}
-  std::vector<double> c, q, b, x, z;
-  qp::QpWorkspaceStorage storage;
-  qp::QpWorkspace work;
-};
-
-// Lower bounds of the slack steps: a step may not take its slack below zero.
-void set_slack_bounds(input::ModelData& md, recordio::OutputUnit& report) {
-  static const Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
-  const ModelLayout v(md.nint);
-  const int first_slack = v.generation_variables() + 1;
-  for (int i = first_slack; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
-  write(report, kHeading);
-  write(report, kVector, Vector(md.xlowbd).subspan(first_slack - 1, v.slack_variables()));
-}
-
-// c = cc + qq·xext; q = qq plus the loss curvature weighted by the power-balance duals.
-void set_costs(const input::ModelData& md, const Model& model, const std::vector<double>& y, QpArrays& qp,
-               recordio::OutputUnit& report) {
-  for (int i = 1; i <= md.nvar; ++i) {
-    qp.q[i - 1] = model.qq[i - 1];
-    qp.c[i - 1] = model.cc[i - 1] + model.qq[i - 1] * md.xext[i - 1];
-  }
-  // y(j), j = 1..n, are the duals of the power balances; Gamma's columns are the generation variables.
-  const ModelLayout v(md.nint);
-  ConstMatrixView Gamma = model.gamma_view();
-  for (int i = 1; i <= v.generation_variables(); ++i)
-    for (int j = 1; j <= md.nint; ++j) qp.q[i - 1] += y[v.balance(j) - 1] * Gamma(j, i);
-  recordio::write_free(report, " vetor c");
-  write(report, kVector, Vector(qp.c));
-  recordio::write_free(report, " vetor q");
-  write(report, kVector, Vector(qp.q));
-}
-
-// perdas(j) = zeta_0 + Σ_i (Zeta(j,i) + ½·Gamma(j,i)·xext(i))·xext(i), over the generation variables.
-void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
-                    recordio::OutputUnit& report) {
-  const ModelLayout v(md.nint);
-  ConstMatrixView Zeta = model.zeta_view();
-  ConstMatrixView Gamma = model.gamma_view();
-  for (int j = 1; j <= md.nint; ++j) {
-    double loss = md.zeta_0;
-    for (int i = 1; i <= v.generation_variables(); ++i)
-      loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
-    perdas[j - 1] = loss;
-  }
-  recordio::write_free(report, " Perdas");
-  write(report, kVector, Vector(perdas));
-}
-
-// Power balances linearised at xext: 1 minus the loss derivatives. b: the residual
-// of every constraint at xext (matrix as first built), plus the losses in the balances.
-void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,
-                           QpArrays& qp) {
-  const ModelLayout v(md.nint);
-  MatrixView amat = model.amat_view();
-  for (int j = 1; j <= md.nint; ++j) {
-    amat(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];
-    amat(v.ph(j), v.balance(j)) = (1 - md.zeta_h) - md.gamma_h * md.xext[v.ph(j) - 1];
-  }
-  ConstMatrixView amat0 = model.amat0_view();
-  for (int i = 1; i <= md.ncons; ++i) {
-    double residual = model.rhs[i - 1];
-    for (int l = 1; l <= md.nvar; ++l) residual -= amat0(l, i) * md.xext[l - 1];
-    qp.b[i - 1] = residual;
-  }
-  for (int j = 1; j <= md.nint; ++j) qp.b[v.balance(j) - 1] += perdas[j - 1];
-}
 
 // Components at or below epslnp in magnitude count as zero.
 void clean_small_values(std::vector<double>& v, int count, double epslnp) {
@@ -165,7 +93,7 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
 
   const int nvar = md.nvar;
   const int ncons = md.ncons;
-  QpArrays qp(nvar, ncons);
+  QpArrays qp(model, md.iprint, md.epslngiv);
   state.kext = 0;
   state.history.clear();
   state.y.assign(static_cast<std::size_t>(ncons), 0.0);
@@ -184,7 +112,7 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
 
     qp::QpProblem problem{ncons,        nvar,           md.ncdim,        md.nrdim,
                           md.ncrdim,    qp.c.data(),    qp.q.data(),     model.amat_view(),
-                          qp.b.data(),  md.xstatus.data(), md.xlowbd.data()};
+                          &model.pattern, qp.b.data(),  md.xstatus.data(), md.xlowbd.data()};
     qp::QpIterate iterate;
     iterate.x = qp.x.data();
     iterate.y = state.y.data();

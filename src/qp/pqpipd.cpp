@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "givens/givsol.hpp"
+#include "qp/constraint_sums.hpp"
 #include "qp/qp_trace.hpp"
 
 namespace talvore::qp {
@@ -27,24 +28,31 @@ double larger(double a, double b) {
   return a > b ? a : b;
 }
 
+// l_j: the next packed entry of xlowbd for a flagged variable, 0 otherwise.
+// Returns the number of flagged variables.
+int lower_bounds(const QpProblem& p, double* bound) {
+  int r = 0;
+  for (int j = 1; j <= p.nvar; ++j) {
+    bound[j - 1] = 0.0;
+    if (p.xstatus[j - 1] == 0) continue;
+    ++r;
+    bound[j - 1] = p.xlowbd[r - 1];
+  }
+  return r;
+}
+
 // b ← b − A·l, one subtraction at a time per flagged variable in increasing j;
 // c ← q·l + c. Returns the number of flagged variables.
-int shift_to_zero_bounds(QpProblem& p) {
-  for (int i = 1; i <= p.ncons; ++i) {
-    int r = 0;
-    for (int j = 1; j <= p.nvar; ++j) {
-      if (p.xstatus[j - 1] == 0) continue;
-      ++r;
-      p.b[i - 1] = p.b[i - 1] - p.amat(j, i) * p.xlowbd[r - 1];
-    }
-  }
+int shift_to_zero_bounds(QpProblem& p, double* bound) {
+  const int nflagged = lower_bounds(p, bound);
+  subtract_product(p, bound, p.xstatus, p.b);
   int r = 0;
   for (int j = 1; j <= p.nvar; ++j) {
     if (p.xstatus[j - 1] == 0) continue;
     ++r;
     p.c[j - 1] = p.q[j - 1] * p.xlowbd[r - 1] + p.c[j - 1];
   }
-  return r;
+  return nflagged;
 }
 
 // x ← x̃ + l.
@@ -62,16 +70,10 @@ void shift_back(const QpProblem& p, double* x) {
 void residuals(const QpProblem& p, const QpIterate& it, double* t, double* u, double* v) {
   const int m = p.ncons;
   const int n = p.nvar;
-  for (int i = 1; i <= m; ++i) {
-    double ti = p.b[i - 1];
-    for (int j = 1; j <= n; ++j) ti = ti - p.amat(j, i) * it.x[j - 1];
-    t[i - 1] = ti;
-  }
-  for (int j = 1; j <= n; ++j) {
-    double uj = (p.c[j - 1] - it.z[j - 1]) + p.q[j - 1] * it.x[j - 1];
-    for (int i = 1; i <= m; ++i) uj = uj - p.amat(j, i) * it.y[i - 1];
-    u[j - 1] = uj;
-  }
+  for (int i = 1; i <= m; ++i) t[i - 1] = p.b[i - 1];
+  subtract_product(p, it.x, nullptr, t);
+  for (int j = 1; j <= n; ++j) u[j - 1] = (p.c[j - 1] - it.z[j - 1]) + p.q[j - 1] * it.x[j - 1];
+  subtract_transposed_product(p, it.y, u);
   for (int j = 1; j <= n; ++j) v[j - 1] = it.mu - it.x[j - 1] * it.z[j - 1];
 }
 
@@ -99,13 +101,11 @@ void direction(const QpProblem& p, const QpIterate& it, const QpSettings& s, con
   const int m = p.ncons;
   const int n = p.nvar;
   const givens::GivensProblem ls{n, m, p.ncdim, p.nrdim, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
-  const givens::GivensWorkspace gw{ws.hrow, ws.T1, ws.tws, ws.s, ws.rhsd, ws.ry, ws.U, ws.ut1, ws.d};
+  const givens::GivensWorkspace gw{ws.hrow, ws.tws, ws.s, ws.rhsd, ws.ry, ws.d, ws.factor, ws.scratch};
   givens::givsol(ls, s.iprint, s.epslngiv, gw, ws.dy, report);
 
   for (int j = 1; j <= n; ++j) ws.dx[j - 1] = 0.0;
-  for (int i = 1; i <= m; ++i) {
-    for (int j = 1; j <= n; ++j) ws.dx[j - 1] = ws.dx[j - 1] + p.amat(j, i) * ws.dy[i - 1];
-  }
+  add_transposed_product(p, ws.dy, ws.dx);
   for (int j = 1; j <= n; ++j) {
     ws.dx[j - 1] = ((ws.dx[j - 1] - ws.u[j - 1]) + ws.v[j - 1] / it.x[j - 1]) * ws.w[j - 1];
   }
@@ -183,7 +183,7 @@ void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, 
             recordio::OutputUnit& report, recordio::OutputUnit& console) {
   const QpTrace trace(report, console, settings.iprint);
   trace.entry(problem);
-  const int nflagged = shift_to_zero_bounds(problem);
+  const int nflagged = shift_to_zero_bounds(problem, work.bound);
   trace.shifted(problem, nflagged);
   iterate.k = 0;
   trace.banner();

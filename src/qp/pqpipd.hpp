@@ -9,6 +9,11 @@
 // the bounds are added back to x. The trace goes to `report` and the
 // per-pass iteration line also to `console`, by settings.iprint. Every array
 // comes from the caller; nothing is allocated.
+//
+// The sums over the constraint matrix run over problem.pattern (and givsol's
+// factor over the structure found from it once): the results are bit for bit
+// those of the sums over every entry. The workspace must have been sized for
+// that pattern, settings.iprint and settings.epslngiv (QpWorkspaceStorage).
 
 #include "qp/qp_types.hpp"
 #include "recordio/output_unit.hpp"

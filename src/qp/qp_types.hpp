@@ -8,9 +8,12 @@
 // where amat(j, i) = A(i, j) and l_j is the next packed entry of xlowbd for a
 // flagged variable (xstatus(j) ≠ 0), 0 otherwise.
 
+#include <memory>
 #include <vector>
 
 #include "givens/column_major.hpp"
+#include "givens/factor.hpp"
+#include "qp/constraint_pattern.hpp"
 
 namespace talvore::qp {
 
@@ -31,7 +34,8 @@ struct QpProblem {
   int ncrdim = 0;                 ///< ncdim + nrdim, the data file's combined parameter (storage extents come from the views)
   double* c = nullptr;            ///< n entries: linear cost ($ per unit power); left holding c + diag(q)·l
   const double* q = nullptr;      ///< n entries: diagonal of the quadratic cost ($ per unit power squared)
-  MatrixView amat;                ///< amat(j, i): coefficient of variable j in constraint i; ld ≥ n, at least m+n columns, columns m+1..m+n are overwritten (workspace)
+  ConstMatrixView amat;           ///< amat(j, i): coefficient of variable j in constraint i; ld ≥ n, m columns; +0 outside `pattern`
+  const ConstraintPattern* pattern = nullptr;  ///< where amat may be nonzero; the workspace's factor was built for it
   double* b = nullptr;            ///< m entries: right-hand side (per unit); left holding b − A·l
   const int* xstatus = nullptr;   ///< n entries: non-zero when the variable's lower bound is in xlowbd, zero for a bound of 0
   const double* xlowbd = nullptr; ///< lower bounds of the flagged variables, packed: entry r belongs to the r-th flagged variable
@@ -63,7 +67,6 @@ struct QpSettings {
 /// Work arrays, residuals and directions. Their contents on return are those of the last iteration.
 struct QpWorkspace {
   double* hrow = nullptr;         ///< m+n entries: givsol's row being rotated
-  MatrixView T1;                  ///< at least n rows, n columns: givsol's T1 (m rows used)
   double* tws = nullptr;          ///< n entries: givsol's T1ᵀ·s divided by the weights
   double* s = nullptr;            ///< m entries: givsol's solution of Uᵀ·s = t
   double* rhsd = nullptr;         ///< n entries: givsol's u + tws − v/x
@@ -76,24 +79,36 @@ struct QpWorkspace {
   double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm
   double* d = nullptr;            ///< m+n entries: givsol's factor row weights
   double* w = nullptr;            ///< n entries: measurement weights 1/(z_j/x_j + q_j)
-  MatrixView U;                   ///< at least m rows, m columns: givsol's unit upper triangular factor
-  MatrixView ut1;                 ///< at least m+n rows and columns: givsol's rotated augmented factor
+  givens::GivensFactor* factor = nullptr;  ///< givsol's factor ut1, holding U and T1, structured for the problem's pattern
+  double* scratch = nullptr;      ///< 2(m+n) entries: givsol's scratch
+  double* bound = nullptr;        ///< n entries: each variable's lower bound l_j, 0 when it is not flagged
   double* dx = nullptr;           ///< n entries: Newton direction of the shifted x
   double* dy = nullptr;           ///< m entries: Newton direction of y
   double* dz = nullptr;           ///< n entries: Newton direction of z
 };
 
-/// Owns a workspace for one problem size, allocated once; view() hands it out.
+/// Owns a workspace for one constraint pattern and one set of trace and
+/// tolerance settings, allocated once; view() hands it out. givsol's factor
+/// is structured for the pattern: it keeps the factor rows below the states
+/// only when the trace prints them (iprint ≥ 3), and is dense when a negative
+/// or NaN epslngiv makes givsol rotate zeros.
 class QpWorkspaceStorage {
  public:
-  QpWorkspaceStorage(int nvar, int ncons);
+  QpWorkspaceStorage(const ConstraintPattern& pattern, int iprint, double epslngiv);
+  QpWorkspaceStorage(const QpWorkspaceStorage& other);
+  QpWorkspaceStorage(QpWorkspaceStorage&&) = default;
+  QpWorkspaceStorage& operator=(const QpWorkspaceStorage& other);
+  QpWorkspaceStorage& operator=(QpWorkspaceStorage&&) = default;
   QpWorkspace view();
+  /// True when the workspace was sized for these settings.
+  bool suits(int iprint, double epslngiv) const;
 
  private:
   int n_;
   int m_;
-  std::vector<double> hrow_, T1_, tws_, s_, rhsd_, ry_, t_, u_, v_, tc_, uc_, vc_, d_, w_, U_, ut1_, dx_,
-      dy_, dz_;
+  std::unique_ptr<givens::FactorStructure> structure_;
+  std::unique_ptr<givens::GivensFactor> factor_;
+  std::vector<double> hrow_, tws_, s_, rhsd_, ry_, t_, u_, v_, tc_, uc_, vc_, d_, w_, scratch_, bound_, dx_, dy_, dz_;
 };
 
 }  // namespace talvore::qp

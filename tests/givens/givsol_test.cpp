@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/capture.hpp"
@@ -18,31 +20,37 @@ namespace {
 
 using talvore::testing::CapturedUnit;
 
-// Storage for one givsol call. H and T1 get a leading dimension larger than
-// n, U one larger than m, so that a mix-up of extents shows.
+// Storage for one givsol call. H gets a leading dimension larger than n and
+// n columns past the states, which givsol must leave alone; the factor is
+// structured for `pattern` (every entry of H by default) and sized for the
+// trace level and tolerance of each call.
 struct Storage {
-  Storage(int n_, int m_) : n(n_), m(m_), ldH(n_ + 3), ldU(m_ + 2), ldF(m_ + n_ + 1) {
+  Storage(int n_, int m_) : Storage(SparsityPattern::dense(n_, m_)) {}
+  explicit Storage(SparsityPattern pattern_)
+      : n(pattern_.rows), m(pattern_.cols), ldH(n + 3), pattern(std::move(pattern_)) {
     H.assign(static_cast<std::size_t>(ldH * (m + n)), 0.0);
-    T1.assign(static_cast<std::size_t>(ldH * n), 0.0);
-    U.assign(static_cast<std::size_t>(ldU * m), 0.0);
-    ut1.assign(static_cast<std::size_t>(ldF * (m + n)), 0.0);
-    hrow.assign(m + n, 0.0), d.assign(m + n, 0.0);
+    hrow.assign(m + n, 0.0), d.assign(m + n, 0.0), scratch.assign(2 * (m + n), 0.0);
     tws.assign(n, 0.0), rhsd.assign(n, 0.0), s.assign(m, 0.0), ry.assign(m, 0.0), dy.assign(m, 0.0);
     t.assign(m, 0.0), u.assign(n, 0.0), v.assign(n, 0.0), x.assign(n, 1.0), w.assign(n, 1.0);
   }
   MatrixView Hv() { return {H.data(), ldH}; }
-  MatrixView Uv() { return {U.data(), ldU}; }
-  MatrixView T1v() { return {T1.data(), ldH}; }
+  double U(int i, int l) const { return factor_entry(*factor, i, l); }
+  double T1(int i, int k) const { return factor_entry(*factor, i, m + k); }
 
   void solve(double epslgiv, int iprint, recordio::OutputUnit& report) {
+    structure.emplace(pattern, iprint >= 3, !(epslgiv >= 0.0));
+    factor.emplace(*structure);
     const GivensProblem p{n, m, 40, 30, Hv(), t.data(), u.data(), v.data(), x.data(), w.data()};
-    const GivensWorkspace ws{hrow.data(), T1v(), tws.data(), s.data(), rhsd.data(), ry.data(),
-                             Uv(), MatrixView{ut1.data(), ldF}, d.data()};
+    const GivensWorkspace ws{hrow.data(), tws.data(), s.data(), rhsd.data(), ry.data(), d.data(), &*factor,
+                             scratch.data()};
     givsol(p, iprint, epslgiv, ws, dy.data(), report);
   }
 
-  int n, m, ldH, ldU, ldF;
-  std::vector<double> H, T1, U, ut1, hrow, d, tws, rhsd, s, ry, dy, t, u, v, x, w;
+  int n, m, ldH;
+  SparsityPattern pattern;
+  std::optional<FactorStructure> structure;
+  std::optional<GivensFactor> factor;
+  std::vector<double> H, hrow, d, scratch, tws, rhsd, s, ry, dy, t, u, v, x, w;
 };
 
 // The normal equations (Hᵀ·W·H)·dy = t + Hᵀ·W·(u − v/x) over the measurements
@@ -114,6 +122,9 @@ TEST(Givsol, SolvesTheWeightedNormalEquations) {
       for (int i = 1; i <= sz.n; ++i) H(i, j) = unit(gen) + (i == j ? 2.0 : 0.0);
     }
     for (int j = 1; j <= sz.m + sz.n; ++j) H(sz.n + 1, j) = 99.0;  // below the used rows: never read
+    for (int j = sz.m + 1; j <= sz.m + sz.n; ++j) {
+      for (int i = 1; i <= sz.n; ++i) H(i, j) = 77.0;  // past the states: the identity is not stored there
+    }
     for (auto& e : st.w) e = pos(gen);
     for (auto& e : st.x) e = pos(gen);
     for (auto& e : st.t) e = unit(gen);
@@ -126,28 +137,22 @@ TEST(Givsol, SolvesTheWeightedNormalEquations) {
     const std::vector<double> ref = normal_solution(st, std::vector<bool>(sz.n, true));
     EXPECT_LE(max_abs_diff(st.dy, ref), 1e-10 * max_abs(ref));
 
-    // Columns 1..m of H are kept, columns m+1..m+n hold the identity.
-    for (int j = 1; j <= sz.m + sz.n; ++j) {
-      for (int i = 1; i <= sz.n; ++i) {
-        const double want = j <= sz.m ? H0[(j - 1) * st.ldH + (i - 1)] : (i == j - sz.m ? 1.0 : 0.0);
-        ASSERT_EQ(H(i, j), want) << "H(" << i << "," << j << ")";
-      }
-    }
+    // H is read, never written: its columns 1..m as they were, and the
+    // columns past the states untouched (the appended identity is not stored).
+    EXPECT_EQ(st.H, H0);
     // The factor: U unit upper triangular with Uᵀ·D·U = Hᵀ·W·H, and Uᵀ·D·T1 = Hᵀ·W.
-    MatrixView U = st.Uv();
-    MatrixView T1 = st.T1v();
     for (int r = 1; r <= sz.m; ++r) {
-      EXPECT_EQ(U(r, r), 1.0);
-      for (int c = 1; c < r; ++c) EXPECT_EQ(U(r, c), 0.0);
+      EXPECT_EQ(st.U(r, r), 1.0);
+      for (int c = 1; c < r; ++c) EXPECT_EQ(st.U(r, c), 0.0);
       for (int c = 1; c <= sz.m; ++c) {
         double udu = 0.0, hwh = 0.0;
-        for (int k = 1; k <= sz.m; ++k) udu += U(k, r) * st.d[k - 1] * U(k, c);
+        for (int k = 1; k <= sz.m; ++k) udu += st.U(k, r) * st.d[k - 1] * st.U(k, c);
         for (int j = 1; j <= sz.n; ++j) hwh += H(j, r) * st.w[j - 1] * H(j, c);
         EXPECT_NEAR(udu, hwh, 1e-12 * (1.0 + std::fabs(hwh)));
       }
       for (int j = 1; j <= sz.n; ++j) {
         double udt = 0.0;
-        for (int k = 1; k <= sz.m; ++k) udt += U(k, r) * st.d[k - 1] * T1(k, j);
+        for (int k = 1; k <= sz.m; ++k) udt += st.U(k, r) * st.d[k - 1] * st.T1(k, j);
         EXPECT_NEAR(udt, H(j, r) * st.w[j - 1], 1e-12);
       }
     }
@@ -202,7 +207,7 @@ TEST(Givsol, SmallCasesWithKnownSolutions) {
     for (int i = 0; i < c.m; ++i) {
       EXPECT_NEAR(st.dy[i], c.dy[i], 1e-14 * (1.0 + std::fabs(c.dy[i]))) << "dy(" << i + 1 << ")";
       EXPECT_NEAR(st.d[i], c.d[i], 1e-14 * (1.0 + std::fabs(c.d[i]))) << "d(" << i + 1 << ")";
-      EXPECT_EQ(st.Uv()(i + 1, i + 1), 1.0);
+      EXPECT_EQ(st.U(i + 1, i + 1), 1.0);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
   const int n = static_cast<int>(c.durations.size());
   ASSERT_EQ(m.nvar, 6 * n);
   ASSERT_EQ(m.ncons, 5 * n + 1);
-  ASSERT_EQ(m.amat.size(), static_cast<std::size_t>(6 * n * (5 * n + 1 + 6 * n)));
-  ASSERT_EQ(m.amat0.size(), static_cast<std::size_t>(6 * n * (5 * n + 1)));
+  ASSERT_EQ(m.amat.size(), static_cast<std::size_t>(6 * n * (5 * n + 1)));  // the constraint columns only
+  ASSERT_EQ(m.amat0.size(), static_cast<std::size_t>(m.pattern.by_constraint.entries()));  // the pattern's entries
 
   std::vector<double> v(static_cast<std::size_t>(6 * n));
   for (int i = 1; i <= 6 * n; ++i) v[i - 1] = 0.37 * i - 0.011 * i * i;  // any distinct values
@@ -67,19 +68,26 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
     want[5 * n] += c.water[k - 1] * ph(k);
   }
   const ConstMatrixView amat = m.amat_view();
-  const ConstMatrixView amat0 = m.amat0_view();
   for (int j = 1; j <= m.ncons; ++j) {
     double lhs = 0.0;
     for (int i = 1; i <= m.nvar; ++i) {
       lhs += amat(i, j) * v[i - 1];
-      EXPECT_EQ(amat0(i, j), amat(i, j)) << i << "," << j;
+      EXPECT_EQ(m.amat0_entry(i, j), amat(i, j)) << i << "," << j;
     }
     EXPECT_NEAR(lhs, want[j - 1], 1e-12) << "constraint " << j;
   }
   for (int k = 1; k <= n; ++k) EXPECT_DOUBLE_EQ(amat(n + k, 5 * n + 1), c.water[k - 1]) << k;
-  for (int j = m.ncons + 1; j <= m.ncons + m.nvar; ++j) {
-    for (int i = 1; i <= m.nvar; ++i) EXPECT_EQ(amat(i, j), 0.0) << "work column " << j;
+  // Every entry outside the model's pattern is an exact +0, as the solver's
+  // sums over the pattern take it to be; the pattern lists each constraint's
+  // variables by increasing number.
+  for (int j = 1; j <= m.ncons; ++j) {
+    for (int i = 1; i <= m.nvar; ++i) {
+      if (m.pattern.by_constraint.contains(j, i)) continue;
+      EXPECT_TRUE(amat(i, j) == 0.0 && !std::signbit(amat(i, j))) << "outside the pattern: " << i << "," << j;
+    }
   }
+  EXPECT_EQ(m.pattern.by_constraint.entries(), 10 * n + n);
+  EXPECT_EQ(m.pattern.by_variable.entries(), 10 * n + n);
 }
 
 INSTANTIATE_TEST_SUITE_P(

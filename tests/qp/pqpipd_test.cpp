@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "qp/first_qp.hpp"
+#include "qp/study_qp.hpp"
 #include "support/capture.hpp"
 
 // Every allocation of this test program is counted, so that a test can show
@@ -47,7 +47,7 @@ Solved solve(OwnedQp& qp) {
   CapturedUnit console(-1);
   qp::QpProblem problem = qp.problem();
   Solved out{qp.iterate(), "", ""};
-  qp::PQPIPD(problem, out.it, qp.settings, qp.storage.view(), report.unit(), console.unit());
+  qp::PQPIPD(problem, out.it, qp.settings, qp.workspace(), report.unit(), console.unit());
   out.report = report.bytes();
   out.console = console.bytes();
   return out;
@@ -139,10 +139,12 @@ OwnedQp random_qp() {
   return qp;
 }
 
-OwnedQp study_qp(StudyData data) {
-  data.iprint = 0;
-  data.epsln = 1e-9;
-  return first_qp(data);
+// A study's first QP, solved silently to a tight tolerance.
+OwnedQp quiet_study_qp(const char* data_file) {
+  OwnedQp qp = study_qp(data_file);
+  qp.settings.iprint = 0;
+  qp.settings.epsln = 1e-9;
+  return qp;
 }
 
 struct KktCase {
@@ -161,10 +163,11 @@ TEST(Pqpipd, SolutionsSatisfyTheOptimalityConditions) {
   const KktCase cases[] = {
       {"two variables, one bound active", two_variables, {0.7, 0.3}},
       {"random strictly convex", random_qp, {}},
-      {"givens1 first QP", [] { return study_qp(givens1_data()); },
+      {"givens1 first QP", [] { return quiet_study_qp(kGivens1); },
        {kGivens1Step, 0.0, -kGivens1Step, kGivens1Step, 0.0, 0.0}},
-      {"caso5 first QP", [] { return study_qp(caso5_data()); }, {}},
-      {"semana7 first QP (7 intervals)", [] { return study_qp(semana7_data()); }, {}},
+      {"caso5 first QP", [] { return quiet_study_qp(kCaso5); }, {}},
+      {"semana7 first QP (7 intervals)", [] { return quiet_study_qp(kSemana7); }, {}},
+      {"first QP of 24 hourly intervals", [] { return quiet_study_qp("tests/long/s24.dad"); }, {}},
   };
   for (const KktCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,13 +197,13 @@ TEST(Pqpipd, SolutionsSatisfyTheOptimalityConditions) {
 TEST(Pqpipd, IterationLimitStopsAfterMaxitPlusOneSteps) {
   for (int maxit : {0, 2}) {
     SCOPED_TRACE("maxit = " + std::to_string(maxit));
-    OwnedQp qp = first_qp(givens1_data());
+    OwnedQp qp = study_qp(kGivens1);
     qp.settings.iprint = 0;
     qp.settings.maxit = maxit;
     Solved s = solve(qp);
     EXPECT_EQ(s.it.k, maxit + 1);
     EXPECT_EQ(s.it.iconv, 0);
-    qp::QpWorkspace ws = qp.storage.view();
+    qp::QpWorkspace ws = qp.workspace();
     double tmax = 0, umax = 0, vmax = 0;
     for (int i = 0; i < qp.ncons; ++i) tmax = std::max(tmax, std::fabs(ws.tc[i]));
     for (int j = 0; j < qp.nvar; ++j) umax = std::max(umax, std::fabs(ws.uc[j]));
@@ -343,13 +346,13 @@ TEST(Pqpipd, FullNewtonStepWhenNoRatioIsFound) {
 // y + step·dy with step = rho / max(Alphap, Alphad), and the barrier update
 // mu = sigma·Σ x̃_j·z_j / n at the new point.
 TEST(Pqpipd, StepIsRhoOverTheLargerRatio) {
-  OwnedQp qp = first_qp(givens1_data());
+  OwnedQp qp = study_qp(kGivens1);
   qp.settings.iprint = 0;
   qp.settings.maxit = 0;
   const OwnedQp start = qp;
   Solved s = solve(qp);
   ASSERT_EQ(s.it.k, 1);
-  qp::QpWorkspace ws = qp.storage.view();
+  qp::QpWorkspace ws = qp.workspace();
   double alphap = -1e6, alphad = -1e6;
   for (int j = 0; j < qp.nvar; ++j) {
     if (ws.dx[j] < 0) alphap = std::max(alphap, -ws.dx[j] / start.x[j]);
@@ -369,19 +372,23 @@ TEST(Pqpipd, StepIsRhoOverTheLargerRatio) {
 }
 
 // The solver takes all its storage from the caller: a whole solve of the
-// 7-interval QP without trace allocates nothing.
+// 7-interval QP, and of the 24- and 168-interval ones, without trace
+// allocates nothing.
 TEST(Pqpipd, SolveAllocatesNothing) {
-  OwnedQp qp = study_qp(semana7_data());
-  CapturedUnit report(4);
-  CapturedUnit console(-1);
-  qp::QpProblem problem = qp.problem();
-  qp::QpIterate it = qp.iterate();
-  const qp::QpWorkspace ws = qp.storage.view();
-  const long before = g_allocations.load();
-  qp::PQPIPD(problem, it, qp.settings, ws, report.unit(), console.unit());
-  const long after = g_allocations.load();
-  EXPECT_EQ(after - before, 0);
-  EXPECT_EQ(it.iconv, 1);
+  for (const char* file : {kSemana7, "tests/long/s24.dad", "tests/long/s168.dad"}) {
+    SCOPED_TRACE(file);
+    OwnedQp qp = quiet_study_qp(file);
+    CapturedUnit report(4);
+    CapturedUnit console(-1);
+    qp::QpProblem problem = qp.problem();
+    qp::QpIterate it = qp.iterate();
+    const qp::QpWorkspace ws = qp.workspace();
+    const long before = g_allocations.load();
+    qp::PQPIPD(problem, it, qp.settings, ws, report.unit(), console.unit());
+    const long after = g_allocations.load();
+    EXPECT_EQ(after - before, 0);
+    EXPECT_EQ(it.iconv, 1);
+  }
 }
 
 // The trace allocates nothing either: every line is built in the output
@@ -390,7 +397,7 @@ TEST(Pqpipd, SolveAllocatesNothing) {
 TEST(Pqpipd, TracedSolveAllocatesNothing) {
   for (int iprint = 1; iprint <= 3; ++iprint) {
     SCOPED_TRACE("iprint " + std::to_string(iprint));
-    OwnedQp qp = study_qp(semana7_data());
+    OwnedQp qp = quiet_study_qp(kSemana7);
     qp.settings.iprint = iprint;
     std::FILE* null_report = std::fopen("/dev/null", "wb");
     std::FILE* null_console = std::fopen("/dev/null", "wb");
@@ -400,7 +407,7 @@ TEST(Pqpipd, TracedSolveAllocatesNothing) {
     recordio::OutputUnit console(-1, "null.console", null_console, true);
     qp::QpProblem problem = qp.problem();
     qp::QpIterate it = qp.iterate();
-    const qp::QpWorkspace ws = qp.storage.view();
+    const qp::QpWorkspace ws = qp.workspace();
     const long before = g_allocations.load();
     qp::PQPIPD(problem, it, qp.settings, ws, report, console);
     report.flush();

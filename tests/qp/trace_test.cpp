@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qp/first_qp.hpp"
+#include "qp/study_qp.hpp"
 #include "qp/pqpipd.hpp"
 #include "support/capture.hpp"
 
@@ -38,14 +38,14 @@ struct Traced {
   OwnedQp qp;
 };
 
-Traced solve_traced(StudyData data, int iprint) {
-  data.iprint = iprint;
-  Traced out{"", "", first_qp(data)};
+Traced solve_traced(const char* data_file, int iprint) {
+  Traced out{"", "", study_qp(data_file)};
+  out.qp.settings.iprint = iprint;
   CapturedUnit report(4);
   CapturedUnit console(-1);
   qp::QpProblem problem = out.qp.problem();
   qp::QpIterate it = out.qp.iterate();
-  qp::PQPIPD(problem, it, out.qp.settings, out.qp.storage.view(), report.unit(), console.unit());
+  qp::PQPIPD(problem, it, out.qp.settings, out.qp.workspace(), report.unit(), console.unit());
   out.report = report.bytes();
   out.console = console.bytes();
   return out;
@@ -53,24 +53,24 @@ Traced solve_traced(StudyData data, int iprint) {
 
 struct TraceCase {
   const char* study;
-  StudyData (*data)();
+  const char* data_file;
   int iprint;
   const char* report;
   const char* console;
 };
 
 const TraceCase kCases[] = {
-    {"givens1", givens1_data, 1, "givens1_qp1_iprint1.res", "givens1_qp1.console"},
-    {"givens1", givens1_data, 2, "givens1_qp1_iprint2.res", "givens1_qp1.console"},
-    {"givens1", givens1_data, 3, "givens1_qp1_iprint3.res", "givens1_qp1.console"},
-    {"givens1", givens1_data, 4, "givens1_qp1_iprint4.res", "givens1_qp1.console"},
-    {"caso5", caso5_data, 2, "caso5_qp1_iprint2.res", "caso5_qp1.console"},
+    {"givens1", kGivens1, 1, "givens1_qp1_iprint1.res", "givens1_qp1.console"},
+    {"givens1", kGivens1, 2, "givens1_qp1_iprint2.res", "givens1_qp1.console"},
+    {"givens1", kGivens1, 3, "givens1_qp1_iprint3.res", "givens1_qp1.console"},
+    {"givens1", kGivens1, 4, "givens1_qp1_iprint4.res", "givens1_qp1.console"},
+    {"caso5", kCaso5, 2, "caso5_qp1_iprint2.res", "caso5_qp1.console"},
 };
 
 TEST(QpTrace, WholeSolveMatchesTheExpectedFiles) {
   for (const TraceCase& c : kCases) {
     SCOPED_TRACE(std::string(c.study) + " at iprint " + std::to_string(c.iprint));
-    Traced t = solve_traced(c.data(), c.iprint);
+    Traced t = solve_traced(c.data_file, c.iprint);
     EXPECT_EQ(first_difference(t.report, expected(c.report)), "");
     EXPECT_EQ(first_difference(t.console, expected(c.console)), "");
   }
@@ -78,11 +78,11 @@ TEST(QpTrace, WholeSolveMatchesTheExpectedFiles) {
 
 // Level 0 writes nothing, and no level changes a single bit of the results.
 TEST(QpTrace, LevelsDoNotChangeTheResults) {
-  Traced silent = solve_traced(givens1_data(), 0);
+  Traced silent = solve_traced(kGivens1, 0);
   EXPECT_TRUE(silent.report.empty());
   EXPECT_TRUE(silent.console.empty());
   for (int iprint : {1, 2, 3, 4}) {
-    Traced t = solve_traced(givens1_data(), iprint);
+    Traced t = solve_traced(kGivens1, iprint);
     EXPECT_EQ(t.qp.x, silent.qp.x) << "iprint " << iprint;
     EXPECT_EQ(t.qp.y, silent.qp.y) << "iprint " << iprint;
     EXPECT_EQ(t.qp.z, silent.qp.z) << "iprint " << iprint;

@@ -1,0 +1,106 @@
+#include "model/qp_setup.hpp"
+
+#include <span>
+
+#include "givens/skipped_terms.hpp"
+#include "model/layout.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::model {
+namespace {
+
+using givens::sparse_sum_settled;
+using recordio::Layout;
+using recordio::write;
+using Vector = std::span<const double>;
+
+const Layout kVector{"(5D16.4)"};
+
+}  // namespace
+
+void set_slack_bounds(input::ModelData& md, recordio::OutputUnit& report) {
+  static const Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
+  const ModelLayout v(md.nint);
+  const int first_slack = v.generation_variables() + 1;
+  for (int i = first_slack; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
+  write(report, kHeading);
+  write(report, kVector, Vector(md.xlowbd).subspan(first_slack - 1, v.slack_variables()));
+}
+
+void set_costs(const input::ModelData& md, const Model& model, const std::vector<double>& y, QpArrays& qp,
+               recordio::OutputUnit& report) {
+  for (int i = 1; i <= md.nvar; ++i) {
+    qp.q[i - 1] = model.qq[i - 1];
+    qp.c[i - 1] = model.cc[i - 1] + model.qq[i - 1] * md.xext[i - 1];
+  }
+  // y(j), j = 1..n, are the duals of the power balances; Gamma's columns are the generation variables.
+  const ModelLayout v(md.nint);
+  ConstMatrixView Gamma = model.gamma_view();
+  const bool y_finite = givens::all_finite(Vector(y).first(static_cast<std::size_t>(md.nint)));
+  for (int i = 1; i <= v.generation_variables(); ++i) {
+    const double start = qp.q[i - 1];
+    double qi = start;
+    for (int j : model.losses_by_variable.row(i)) qi += y[v.balance(j) - 1] * Gamma(j, i);
+    if (!y_finite || !sparse_sum_settled(qi)) {
+      qi = start;
+      for (int j = 1; j <= md.nint; ++j) qi += y[v.balance(j) - 1] * Gamma(j, i);
+    }
+    qp.q[i - 1] = qi;
+  }
+  recordio::write_free(report, " vetor c");
+  write(report, kVector, Vector(qp.c));
+  recordio::write_free(report, " vetor q");
+  write(report, kVector, Vector(qp.q));
+}
+
+void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
+                    recordio::OutputUnit& report) {
+  const ModelLayout v(md.nint);
+  ConstMatrixView Zeta = model.zeta_view();
+  ConstMatrixView Gamma = model.gamma_view();
+  const bool x_finite = givens::all_finite(Vector(md.xext).first(static_cast<std::size_t>(v.generation_variables())));
+  for (int j = 1; j <= md.nint; ++j) {
+    double loss = md.zeta_0;
+    for (int i : model.losses_by_interval.row(j)) loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
+    if (!x_finite || !sparse_sum_settled(loss)) {
+      loss = md.zeta_0;
+      for (int i = 1; i <= v.generation_variables(); ++i)
+        loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
+    }
+    perdas[j - 1] = loss;
+  }
+  recordio::write_free(report, " Perdas");
+  write(report, kVector, Vector(perdas));
+}
+
+void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,
+                           QpArrays& qp) {
+  const ModelLayout v(md.nint);
+  MatrixView amat = model.amat_view();
+  for (int j = 1; j <= md.nint; ++j) {
+    amat(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];
+    amat(v.ph(j), v.balance(j)) = (1 - md.zeta_h) - md.gamma_h * md.xext[v.ph(j) - 1];
+  }
+  // amat0 holds the entries of the pattern, constraint after constraint; the rest are +0.
+  const givens::SparsityPattern& pattern = model.pattern.by_constraint;
+  const bool x_finite = givens::all_finite(Vector(md.xext).first(static_cast<std::size_t>(md.nvar)));
+  for (int i = 1; i <= md.ncons; ++i) {
+    const double* built = model.amat0.data() + pattern.start[i - 1];
+    const std::span<const int> variables = pattern.row(i);
+    double residual = model.rhs[i - 1];
+    for (std::size_t e = 0; e < variables.size(); ++e) residual -= built[e] * md.xext[variables[e] - 1];
+    if (!x_finite || !sparse_sum_settled(residual)) {
+      residual = model.rhs[i - 1];
+      std::size_t e = 0;
+      for (int l = 1; l <= md.nvar; ++l) {
+        const double coefficient = e < variables.size() && variables[e] == l ? built[e++] : 0.0;
+        residual -= coefficient * md.xext[l - 1];
+      }
+    }
+    qp.b[i - 1] = residual;
+  }
+  for (int j = 1; j <= md.nint; ++j) qp.b[v.balance(j) - 1] += perdas[j - 1];
+}
+
+}  // namespace talvore::model

@@ -1,0 +1,71 @@
+#include "qp/constraint_sums.hpp"
+
+#include <cmath>
+#include <span>
+
+#include "givens/skipped_terms.hpp"
+
+namespace talvore::qp {
+namespace {
+
+using givens::sparse_sum_settled;
+
+bool used(const int* use, int j) { return use == nullptr || use[j - 1] != 0; }
+
+// Every value x(j) with use(j) ≠ 0 is finite.
+bool used_finite(const double* x, const int* use, int n) {
+  for (int j = 1; j <= n; ++j) {
+    if (used(use, j) && !std::isfinite(x[j - 1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void subtract_product(const QpProblem& p, const double* x, const int* use, double* r) {
+  const bool finite = used_finite(x, use, p.nvar);
+  for (int i = 1; i <= p.ncons; ++i) {
+    const double start = r[i - 1];
+    double ri = start;
+    for (int j : p.pattern->by_constraint.row(i)) {
+      if (used(use, j)) ri = ri - p.amat(j, i) * x[j - 1];
+    }
+    if (!finite || !sparse_sum_settled(ri)) {
+      ri = start;
+      for (int j = 1; j <= p.nvar; ++j) {
+        if (used(use, j)) ri = ri - p.amat(j, i) * x[j - 1];
+      }
+    }
+    r[i - 1] = ri;
+  }
+}
+
+void subtract_transposed_product(const QpProblem& p, const double* y, double* r) {
+  const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
+  for (int j = 1; j <= p.nvar; ++j) {
+    const double start = r[j - 1];
+    double rj = start;
+    for (int i : p.pattern->by_variable.row(j)) rj = rj - p.amat(j, i) * y[i - 1];
+    if (!finite || !sparse_sum_settled(rj)) {
+      rj = start;
+      for (int i = 1; i <= p.ncons; ++i) rj = rj - p.amat(j, i) * y[i - 1];
+    }
+    r[j - 1] = rj;
+  }
+}
+
+void add_transposed_product(const QpProblem& p, const double* y, double* r) {
+  const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
+  for (int j = 1; j <= p.nvar; ++j) {
+    const double start = r[j - 1];
+    double rj = start;
+    for (int i : p.pattern->by_variable.row(j)) rj = rj + p.amat(j, i) * y[i - 1];
+    if (!finite || !sparse_sum_settled(rj)) {
+      rj = start;
+      for (int i = 1; i <= p.ncons; ++i) rj = rj + p.amat(j, i) * y[i - 1];
+    }
+    r[j - 1] = rj;
+  }
+}
+
+}  // namespace talvore::qp
