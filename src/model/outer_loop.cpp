@@ -107,17 +107,21 @@ void write_qp_vectors(const Layout& primal, const Layout& dual, const Layout& sl
   write(report, kVector, Vector(qp.z));
 }
 
+// The report's lines are the same whichever way the QP stopped; the console
+// line gives the reason.
 void write_qp_failure(const qp::QpIterate& it, const QpArrays& qp, const std::vector<double>& y,
                       recordio::OutputUnit& report, recordio::OutputUnit& console) {
   static const Layout kNotice{
       "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
   static const Layout kConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
+  static const Layout kConsoleNaN{
+      "(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
   static const Layout kPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
   static const Layout kDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
   static const Layout kSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
   static const Layout kClose{"(/,/,/,80('*'),/,/)"};
   write(report, kNotice, it.k);
-  write(console, kConsole, it.k);
+  write(console, it.stop == qp::QpStop::not_a_number ? kConsoleNaN : kConsole, it.k);
   write_qp_vectors(kPrimal, kDual, kSlacks, qp, y, report);
   write(report, kClose);
 }

@@ -14,7 +14,7 @@ namespace talvore::model {
 
 enum class OuterOutcome {
   converged,       ///< the step norm reached epsext; the results report follows
-  qp_failed,       ///< a QP stopped at its iteration limit; its notice is written
+  qp_failed,       ///< a QP stopped without converging (its iteration limit, a NaN index); its notice is written
   limit_exceeded,  ///< kext exceeded maxext; its notice is written
 };
 

@@ -15,8 +15,9 @@
 
 namespace talvore::qp {
 
-/// Solves `problem` from `iterate`; reaching the iteration limit is a result
-/// (iterate.iconv = 0), not an error.
+/// Solves `problem` from `iterate`; reaching the iteration limit or a
+/// convergence index that is not a number is a result (iterate.iconv = 0,
+/// iterate.stop says which), not an error.
 void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, const QpWorkspace& work,
             recordio::OutputUnit& report, recordio::OutputUnit& console);
 
