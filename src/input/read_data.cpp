@@ -8,6 +8,7 @@
 #include "input/echo.hpp"
 #include "model/layout.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/printable.hpp"
 #include "recordio/read_statement.hpp"
 
 namespace talvore::input {
@@ -26,7 +27,7 @@ std::span<double> first(std::vector<double>& v, int count) {
 }
 
 [[noreturn]] void reject(const InputUnit& data, const std::string& what) {
-  throw DataRejected{what + ", unit " + std::to_string(data.number()) + ", file " + data.name()};
+  throw DataRejected{what + ", unit " + std::to_string(data.number()) + ", file " + recordio::printable(data.name())};
 }
 
 // Gives every vector of the record its size for n intervals.

@@ -20,7 +20,8 @@ struct IoError {
   std::string file;    ///< the unit's file name
   std::string where;   ///< optional second diagnostic line (without line end), or empty
 
-  /// The message of the error number, placeholders filled.
+  /// The message of the error number, placeholders filled (the file name
+  /// with its control bytes escaped, printable.hpp).
   std::string message() const;
 };
 
