@@ -10,7 +10,9 @@
 namespace talvore::recordio {
 
 InputUnit::InputUnit(int number, std::string name, std::FILE* stream, bool owned)
-    : number_(number), name_(std::move(name)), stream_(stream), owned_(owned) {}
+    : number_(number), name_(std::move(name)), stream_(stream), owned_(owned) {
+  record_.reserve(kKeptBytes);
+}
 
 InputUnit::~InputUnit() {
   if (owned_ && stream_ != nullptr) std::fclose(stream_);
@@ -22,27 +24,41 @@ InputUnit::InputUnit(int number, const std::string& path)
     throw IoError{error::file_not_found, number, path,
                   std::string("  the file cannot be opened: ") + std::strerror(errno)};
   }
+  record_.reserve(kKeptBytes);
+}
+
+[[noreturn]] void InputUnit::no_more_records(int refused) const {
+  // A file that refuses to be read (a folder, a device error) has no more
+  // records either; the location line says why.
+  std::string where;
+  if (number_ != unit::console_in) {
+    where = "  at line " + std::to_string(line_number_ + 1) +
+            (refused != 0 ? std::string(": the file cannot be read: ") + std::strerror(refused)
+                          : std::string(": the file has no more lines"));
+  }
+  throw IoError{error::end_of_file, number_, name_, where};
+}
+
+// Reads up to the line feed that ends the current line, storing nothing.
+void InputUnit::skip_rest_of_line() {
+  for (int c = getc_unlocked(stream_); c != '\n' && c != EOF; c = getc_unlocked(stream_)) {
+  }
+  cut_ = false;
 }
 
 void InputUnit::next_record() {
+  if (cut_) skip_rest_of_line();
   record_.clear();
   errno = 0;
-  int c = std::getc(stream_);
-  if (c == EOF) {
-    // A file that refuses to be read (a folder, a device error) has no more
-    // records either; the location line says why.
-    const int refused = std::ferror(stream_) ? errno : 0;
-    std::string where;
-    if (number_ != unit::console_in) {
-      where = "  at line " + std::to_string(line_number_ + 1) +
-              (refused != 0 ? std::string(": the file cannot be read: ") + std::strerror(refused)
-                            : std::string(": the file has no more lines"));
-    }
-    throw IoError{error::end_of_file, number_, name_, where};
-  }
+  int c = getc_unlocked(stream_);
+  if (c == EOF) no_more_records(std::ferror(stream_) ? errno : 0);
   while (c != EOF && c != '\n') {
+    if (record_.size() == kKeptBytes) {  // the byte in c belongs to the rest, which is skipped
+      cut_ = true;
+      break;
+    }
     record_ += static_cast<char>(c);
-    c = std::getc(stream_);
+    c = getc_unlocked(stream_);
   }
   if (c == '\n' && !record_.empty() && record_.back() == '\r') record_.pop_back();
   ++line_number_;

@@ -2,7 +2,13 @@
 // An input unit: the data file (3) or the console (-4), read record by record.
 // A record is the bytes up to a line feed, less one carriage return before it;
 // a last line without a line feed is a record too.
+//
+// A unit keeps at most kKeptBytes of a record, more than any layout reads
+// (the widest data record takes 80 columns, a typed name at most 255), so
+// memory does not grow with the length of a line: the rest of a longer line
+// is skipped unread-into-memory before the next record is taken.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +16,9 @@ namespace talvore::recordio {
 
 class InputUnit {
  public:
+  /// The bytes of a record that are kept; columns beyond them read as blanks.
+  static constexpr std::size_t kKeptBytes = 256;
+
   InputUnit(int number, std::string name, std::FILE* stream, bool owned);
   /// Opens an existing file for reading; error 29 when it cannot be opened.
   InputUnit(int number, const std::string& path);
@@ -22,16 +31,23 @@ class InputUnit {
 
   /// Makes the next record current; error 24 when there is none.
   void next_record();
+  /// The current record, at most its first kKeptBytes bytes.
   const std::string& record() const { return record_; }
+  /// Whether the current line went on beyond the bytes kept.
+  bool line_cut() const { return cut_; }
   /// Line number of the current record in the file, from 1.
   long line_number() const { return line_number_; }
 
  private:
+  void skip_rest_of_line();
+  [[noreturn]] void no_more_records(int refused) const;
+
   int number_;
   std::string name_;
   std::FILE* stream_;
   bool owned_;
   std::string record_;
+  bool cut_ = false;  // the current line is longer than kKeptBytes; its rest is still in the stream
   long line_number_ = 0;
 };
 
