@@ -8,6 +8,7 @@
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
+#include "recordio/refusal.hpp"
 #include "recordio/units.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -43,7 +44,7 @@ int run(Units& units) {
   std::optional<FileNames> names = ask_for_data_file(units.console, units.keyboard);
   if (!names) return 0;
   units.data.emplace(recordio::unit::data_file, names->data);
-  units.report.emplace(recordio::unit::report, names->report);
+  units.report.emplace(recordio::unit::report, names->report, *units.data);
 
   static const recordio::Layout kTitleRecord{"(A80)"};
   static const recordio::Layout kBanner{
@@ -70,6 +71,10 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
   } catch (const input::DataRejected& e) {
     std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
     status = input::kRejectedStatus;
+    diagnosed = true;
+  } catch (const recordio::Refusal& e) {
+    std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
+    status = recordio::kRefusedStatus;
     diagnosed = true;
   }
   if (units.report) status = flush_at_end(*units.report, diagnostics, status, diagnosed);

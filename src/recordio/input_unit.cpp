@@ -19,11 +19,7 @@ InputUnit::~InputUnit() {
 }
 
 InputUnit::InputUnit(int number, const std::string& path)
-    : number_(number), name_(path), stream_(std::fopen(path.c_str(), "rb")), owned_(true) {
-  if (stream_ == nullptr) {
-    throw IoError{error::file_not_found, number, path,
-                  std::string("  the file cannot be opened: ") + std::strerror(errno)};
-  }
+    : number_(number), name_(path), stream_(open_for_reading(path, number, identity_)), owned_(true) {
   record_.reserve(kKeptBytes);
 }
 

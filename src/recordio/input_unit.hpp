@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "recordio/open_file.hpp"
+
 namespace talvore::recordio {
 
 class InputUnit {
@@ -20,7 +22,8 @@ class InputUnit {
   static constexpr std::size_t kKeptBytes = 256;
 
   InputUnit(int number, std::string name, std::FILE* stream, bool owned);
-  /// Opens an existing file for reading; error 29 when it cannot be opened.
+  /// Opens an existing regular file for reading; Refusal when it is not a
+  /// regular file, error 29 when it cannot be opened.
   InputUnit(int number, const std::string& path);
   ~InputUnit();
   InputUnit(const InputUnit&) = delete;
@@ -28,6 +31,8 @@ class InputUnit {
 
   int number() const { return number_; }
   const std::string& name() const { return name_; }
+  /// The file opened by name (zero for a unit made from a stream).
+  const FileIdentity& identity() const { return identity_; }
 
   /// Makes the next record current; error 24 when there is none.
   void next_record();
@@ -44,6 +49,7 @@ class InputUnit {
 
   int number_;
   std::string name_;
+  FileIdentity identity_;  // before stream_: the opening fills it
   std::FILE* stream_;
   bool owned_;
   std::string record_;

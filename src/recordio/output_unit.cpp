@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "recordio/input_unit.hpp"
 #include "recordio/io_error.hpp"
 
 namespace talvore::recordio {
@@ -13,15 +14,16 @@ OutputUnit::OutputUnit(int number, std::string name, std::FILE* stream, bool own
   allocate(kBufferSize);
 }
 
-OutputUnit::OutputUnit(int number, const std::string& path)
-    : number_(number), name_(path), stream_(std::fopen(path.c_str(), "wb")), owned_(true) {
-  if (stream_ == nullptr) {
-    throw IoError{error::write_failed, number, path,
-                  std::string("  the file cannot be created: ") + std::strerror(errno)};
-  }
+OutputUnit::OutputUnit(int number, const std::string& path, const InputUnit& data)
+    : number_(number), name_(path), stream_(open_report(path, number, data.identity(), data.name())), owned_(true) {
   // The unit's own buffer is the only one: its chunks go straight to the file.
   std::setvbuf(stream_, nullptr, _IONBF, 0);
-  allocate(kBufferSize);
+  try {
+    allocate(kBufferSize);
+  } catch (...) {  // the destructor does not run: the file and its lock are let go here
+    std::fclose(stream_);
+    throw;
+  }
 }
 
 OutputUnit::~OutputUnit() {

@@ -16,12 +16,17 @@
 
 namespace talvore::recordio {
 
+class InputUnit;
+
 class OutputUnit {
  public:
   /// Takes a stream that stays open for the whole run; `owned` streams are closed by the destructor.
   OutputUnit(int number, std::string name, std::FILE* stream, bool owned);
-  /// Creates or rewrites the named file; error 38 when it cannot be opened for writing.
-  OutputUnit(int number, const std::string& path);
+  /// Creates or rewrites the named report of a run that reads `data`
+  /// (open_file.hpp): Refusal when it is not a regular file, is the data
+  /// file itself or is locked by another run; error 38 when it cannot be
+  /// opened for writing.
+  OutputUnit(int number, const std::string& path, const InputUnit& data);
   /// Hands what is still buffered to the stream (a refusal is not reported here).
   ~OutputUnit();
   OutputUnit(const OutputUnit&) = delete;
