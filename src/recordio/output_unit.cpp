@@ -48,7 +48,8 @@ void OutputUnit::put(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(limit_ - line_)) {
     drain();
     if (bytes.size() > static_cast<std::size_t>(limit_ - line_)) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) fail();
+      errno = 0;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) fail(errno);
       return;
     }
   }
@@ -69,21 +70,26 @@ void OutputUnit::make_room(std::size_t line_bytes) {
 void OutputUnit::drain() {
   const std::size_t finished = static_cast<std::size_t>(line_ - buffer_);
   if (finished == 0) return;
+  errno = 0;
   const bool written = std::fwrite(buffer_, 1, finished, stream_) == finished;
+  const int reason = errno;
   const std::size_t kept = line_length();
   std::memmove(buffer_, line_, kept);
   line_ = buffer_;
   line_end_ = buffer_ + kept;
-  if (!written) fail();
+  if (!written) fail(reason);
 }
 
 void OutputUnit::flush() {
   drain();
-  if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail();
+  errno = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail(errno);
 }
 
-void OutputUnit::fail() const {
-  throw IoError{error::write_failed, number_, name_, ""};
+void OutputUnit::fail(int reason) const {
+  throw IoError{error::write_failed, number_, name_,
+                std::string("  the device refused the write") +
+                    (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string(" (no reason given)"))};
 }
 
 }  // namespace talvore::recordio

@@ -6,7 +6,7 @@
 // The buffer goes to the C stream when it is full and at flush(): the report
 // is never flushed line by line; the console is flushed by every statement
 // written to it (write_statement.cpp). A short write or a refused flush
-// raises error 38 for the unit.
+// raises error 38 for the unit, with the reason the system gave.
 
 #include <cstddef>
 #include <cstdio>
@@ -80,7 +80,7 @@ class OutputUnit {
   void allocate(std::size_t bytes);
   void make_room(std::size_t line_bytes);
   void drain();  // the finished bytes to the stream
-  [[noreturn]] void fail() const;
+  [[noreturn]] void fail(int reason) const;  // reason: the errno of the refused write, or 0
 
   int number_;
   std::string name_;

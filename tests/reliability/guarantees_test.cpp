@@ -180,7 +180,9 @@ PipedRun run_into_closing_pipe(const fs::path& dir, std::size_t wanted) {
 
 TEST(ClosedConsole, RefusedWriteIsError38AndTheReportKeepsWhatWasWritten) {
   const std::string good = read_file(source("tests/examples/semana/expected.res"));
-  const std::string refused = "talvore: severe (38): error during write, unit -1, file stdout\n";
+  const std::string refused =
+      "talvore: severe (38): error during write, unit -1, file stdout\n"
+      "  the device refused the write: Broken pipe\n";
   // Closed before the start: the first prompt is refused, no file is opened.
   {
     const fs::path dir = fresh_folder("closed-console");
@@ -354,7 +356,9 @@ TEST(UnwritableReport, EndsWithError38OrIsRefused) {
        "console.out", 1},
       // The console device takes nothing: the first write handed to it fails.
       {"console device full", [](const fs::path&) {},
-       "talvore: severe (38): error during write, unit -1, file stdout\n", "/dev/full"},
+       "talvore: severe (38): error during write, unit -1, file stdout\n"
+       "  the device refused the write: No space left on device\n",
+       "/dev/full"},
   };
   const std::string data = read_file(source("examples/tres.dad"));
   for (const Unwritable& u : kCases) {
