@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/fpmode.hpp"
+#include "driver/interrupt.hpp"
 #include "driver/run.hpp"
 
 int main() {
@@ -12,8 +13,6 @@ int main() {
   // any device, error 38, instead of ending the process before the report
   // is flushed.
   std::signal(SIGPIPE, SIG_IGN);
-  // A file-size limit (ulimit -f) refuses the write, error 38 "File too
-  // large", instead of ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
+  talvore::driver::handle_signals();
   return talvore::driver::run_program(stdin, stdout, stderr);
 }

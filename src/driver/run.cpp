@@ -3,8 +3,10 @@
 #include <string>
 
 #include "driver/dialog.hpp"
+#include "driver/interrupt.hpp"
 #include "driver/phases.hpp"
 #include "input/data_rejected.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
@@ -24,7 +26,8 @@ void report_io_error(std::FILE* diagnostics, const recordio::IoError& e) {
 
 // Flushes an output unit at the end of the run; a refused flush is error 38.
 // After an orderly stop (with or without a schedule) it is the run's only
-// diagnostic; after a failure the first diagnostic stands.
+// diagnostic; after a failure the first diagnostic stands. A signal that cuts
+// the last console write short ends an orderly run as interrupted.
 int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status, bool& diagnosed) {
   try {
     unit.flush();
@@ -34,8 +37,25 @@ int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status,
       diagnosed = true;
       return e.number;
     }
+  } catch (const recordio::Interrupted& e) {
+    if (!diagnosed) {
+      diagnosed = true;
+      return kInterruptedStatusBase + e.signal;
+    }
   }
   return status;
+}
+
+// The interruption notices; a refused write is diagnosed, the status stays
+// the interruption's.
+void note_interruption(Units& units, std::FILE* diagnostics, int signal, bool& diagnosed) {
+  try {
+    write_interruption_notices(units.report ? &*units.report : nullptr, units.console, signal);
+  } catch (const recordio::IoError& e) {
+    report_io_error(diagnostics, e);
+    diagnosed = true;
+  } catch (const recordio::Interrupted&) {  // a second signal while the console notice was written
+  }
 }
 
 }  // namespace
@@ -76,6 +96,9 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
     std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
     status = recordio::kRefusedStatus;
     diagnosed = true;
+  } catch (const recordio::Interrupted& e) {
+    status = kInterruptedStatusBase + e.signal;
+    note_interruption(units, diagnostics, e.signal, diagnosed);
   }
   if (units.report) status = flush_at_end(*units.report, diagnostics, status, diagnosed);
   return flush_at_end(console, diagnostics, status, diagnosed);

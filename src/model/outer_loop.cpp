@@ -6,6 +6,7 @@
 
 #include "model/layout.hpp"
 #include "qp/pqpipd.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -177,6 +178,11 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
   const qp::QpSettings settings{md.rho, md.epsln, md.maxit, md.sigma, md.epslngiv, md.iprint};
 
   for (;;) {
+    // What the report holds so far goes to the file once per outer
+    // iteration, so that a run killed outright keeps it; an interruption
+    // ends the run here, between two iterations.
+    report.drain();
+    recordio::stop_if_interrupted();
     ++state.kext;
     qp.x.assign(md.xini.begin(), md.xini.begin() + nvar);
     qp.z.assign(md.zini.begin(), md.zini.begin() + nvar);

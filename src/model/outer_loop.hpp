@@ -40,7 +40,9 @@ struct OuterState {
 };
 
 /// Runs the outer loop on md.xext (the outer iterate, changed in place) and
-/// md.xlowbd (whose slack entries it rewrites).
+/// md.xlowbd (whose slack entries it rewrites). Throws recordio::Interrupted
+/// at the start of an outer iteration, or of a Newton step, when the user
+/// interrupted the run.
 OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, recordio::OutputUnit& report,
                         recordio::OutputUnit& console);
 

@@ -5,6 +5,7 @@
 
 #include "givens/givsol.hpp"
 #include "qp/qp_trace.hpp"
+#include "recordio/interruption.hpp"
 
 namespace talvore::qp {
 namespace {
@@ -151,11 +152,13 @@ void update_barrier(const QpProblem& p, QpIterate& it, double sigma) {
 
 // The interior-point loop from the caller's point, until it converges, the
 // iteration limit stops it, or the convergence index is not a number (a NaN
-// would pass for converged: it is never greater than epsln).
+// would pass for converged: it is never greater than epsln). Every Newton
+// step starts at a safe point for an interruption.
 QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
                               const QpTrace& trace, recordio::OutputUnit& report) {
   const int maxit = s.maxit;
   for (;;) {
+    recordio::stop_if_interrupted();
     residuals(p, it, ws.t, ws.u, ws.v);
     trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
     const double index = convergence_index(p, it, ws);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/units.hpp"
 
@@ -23,7 +24,10 @@ InputUnit::InputUnit(int number, const std::string& path)
   record_.reserve(kKeptBytes);
 }
 
+// A read that returned because a signal came while it waited (EINTR) ends
+// the run at this safe point; any other end is the end of the records.
 [[noreturn]] void InputUnit::no_more_records(int refused) const {
+  stop_if_interrupted();
   // A file that refuses to be read (a folder, a device error) has no more
   // records either; the location line says why.
   std::string where;
@@ -35,14 +39,26 @@ InputUnit::InputUnit(int number, const std::string& path)
   throw IoError{error::end_of_file, number_, name_, where};
 }
 
-// Reads up to the line feed that ends the current line, storing nothing.
+// Reads up to the line feed that ends the current line, storing nothing. A
+// line without end (a device that never sends one) still gives way to a signal.
 void InputUnit::skip_rest_of_line() {
-  for (int c = getc_unlocked(stream_); c != '\n' && c != EOF; c = getc_unlocked(stream_)) {
+  constexpr unsigned kBytesBetweenLooks = 1u << 16;
+  unsigned unlooked = 0;
+  for (int c = getc_unlocked(stream_); c != '\n'; c = getc_unlocked(stream_)) {
+    if (c == EOF) {
+      if (std::ferror(stream_)) stop_if_interrupted();
+      break;
+    }
+    if (++unlooked == kBytesBetweenLooks) {
+      unlooked = 0;
+      stop_if_interrupted();
+    }
   }
   cut_ = false;
 }
 
 void InputUnit::next_record() {
+  stop_if_interrupted();
   if (cut_) skip_rest_of_line();
   record_.clear();
   errno = 0;
@@ -56,6 +72,7 @@ void InputUnit::next_record() {
     record_ += static_cast<char>(c);
     c = getc_unlocked(stream_);
   }
+  if (c == EOF && std::ferror(stream_)) stop_if_interrupted();
   if (c == '\n' && !record_.empty() && record_.back() == '\r') record_.pop_back();
   ++line_number_;
 }

@@ -34,7 +34,8 @@ class InputUnit {
   /// The file opened by name (zero for a unit made from a stream).
   const FileIdentity& identity() const { return identity_; }
 
-  /// Makes the next record current; error 24 when there is none.
+  /// Makes the next record current; error 24 when there is none. A safe
+  /// point: Interrupted when a signal was noted, before or while waiting.
   void next_record();
   /// The current record, at most its first kKeptBytes bytes.
   const std::string& record() const { return record_; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "recordio/input_unit.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
 
 namespace talvore::recordio {
@@ -86,7 +87,10 @@ void OutputUnit::flush() {
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail(errno);
 }
 
+// A write to the console that a signal cut short (EINTR) is the signal's
+// safe point, not a refusal of the device.
 void OutputUnit::fail(int reason) const {
+  if (reason == EINTR) stop_if_interrupted();
   throw IoError{error::write_failed, number_, name_,
                 std::string("  the device refused the write") +
                     (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string(" (no reason given)"))};

@@ -39,6 +39,9 @@ class OutputUnit {
   void put(std::string_view bytes);
   /// Hands the buffered bytes to the device; error 38 when refused.
   void flush();
+  /// Hands the finished lines to the stream (for the report, straight to
+  /// the file), so that a run killed later keeps them; error 38 when refused.
+  void drain();
   /// The underlying stream (tests read a temporary file back through it, after flush()).
   std::FILE* stream() const { return stream_; }
 
@@ -79,7 +82,6 @@ class OutputUnit {
   std::size_t line_length() const { return static_cast<std::size_t>(line_end_ - line_); }
   void allocate(std::size_t bytes);
   void make_room(std::size_t line_bytes);
-  void drain();  // the finished bytes to the stream
   [[noreturn]] void fail(int reason) const;  // reason: the errno of the refused write, or 0
 
   int number_;

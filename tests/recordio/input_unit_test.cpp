@@ -1,13 +1,16 @@
 // Input units: records kept to a bounded number of bytes whatever the length
-// of the line, the rest of a long line skipped.
+// of the line, the rest of a long line skipped; a noted signal ends the run
+// at the next record.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "recordio/input_unit.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
@@ -78,6 +81,21 @@ TEST(InputUnit, FieldsOfALongLineReadAsFromAShortOne) {
   EXPECT_EQ(first, (std::vector<double>{1.5, 2.5, -3.25, 40.0, 0.5, 6.0, 0.0007, 0.0008}));
   EXPECT_EQ(first, second);
   EXPECT_EQ(unit->line_number(), 2);
+}
+
+TEST(InputUnit, ANotedSignalEndsTheRunAtTheNextRecord) {
+  std::unique_ptr<InputUnit> unit = unit_over("um\ndois\n");
+  unit->next_record();
+  note_interrupt(SIGTERM);
+  try {
+    unit->next_record();
+    FAIL() << "the record was read";
+  } catch (const Interrupted& e) {
+    EXPECT_EQ(e.signal, SIGTERM);
+  }
+  forget_interrupt();
+  unit->next_record();  // the record was not taken
+  EXPECT_EQ(unit->record(), "dois");
 }
 
 }  // namespace
