@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include <new>
 #include <string>
 
 #include "driver/dialog.hpp"
@@ -24,6 +25,11 @@ void report_io_error(std::FILE* diagnostics, const recordio::IoError& e) {
   if (!e.where.empty()) std::fprintf(diagnostics, "%s\n", e.where.c_str());
 }
 
+// Printed without building any text: the memory may be gone.
+void report_out_of_memory(std::FILE* diagnostics) {
+  std::fputs("talvore: severe (41): insufficient virtual memory\n", diagnostics);
+}
+
 // Flushes an output unit at the end of the run; a refused flush is error 38.
 // After an orderly stop (with or without a schedule) it is the run's only
 // diagnostic; after a failure the first diagnostic stands. A signal that cuts
@@ -41,6 +47,12 @@ int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status,
     if (!diagnosed) {
       diagnosed = true;
       return kInterruptedStatusBase + e.signal;
+    }
+  } catch (const std::bad_alloc&) {  // no memory left to describe the refused write
+    if (!diagnosed) {
+      report_out_of_memory(diagnostics);
+      diagnosed = true;
+      return recordio::error::out_of_memory;
     }
   }
   return status;
@@ -76,7 +88,9 @@ int run(Units& units) {
   return exit_status(run_phases(*units.data, *units.report, units.console, title));
 }
 
-int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics) {
+namespace {
+
+int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics) {
   recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
   Units units{console, keyboard, std::nullopt, std::nullopt};
@@ -99,9 +113,24 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
   } catch (const recordio::Interrupted& e) {
     status = kInterruptedStatusBase + e.signal;
     note_interruption(units, diagnostics, e.signal, diagnosed);
+  } catch (const std::bad_alloc&) {
+    report_out_of_memory(diagnostics);
+    status = recordio::error::out_of_memory;
+    diagnosed = true;
   }
   if (units.report) status = flush_at_end(*units.report, diagnostics, status, diagnosed);
   return flush_at_end(console, diagnostics, status, diagnosed);
+}
+
+}  // namespace
+
+int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics) {
+  try {
+    return run_with_console(console_in, console_out, diagnostics);
+  } catch (const std::bad_alloc&) {  // not even the console's buffer, or while the run was ending
+    report_out_of_memory(diagnostics);
+    return recordio::error::out_of_memory;
+  }
 }
 
 }  // namespace talvore::driver

@@ -12,6 +12,7 @@ constexpr int write_failed = 38;      ///< the device refused a write
 constexpr int end_of_file = 24;       ///< a record is needed and the unit has none left
 constexpr int bad_conversion = 64;    ///< a numeric field that does not convert
 constexpr int file_not_found = 29;    ///< opening a data file that does not exist
+constexpr int out_of_memory = 41;     ///< an allocation failed ("insufficient virtual memory"); not an IoError
 }  // namespace error
 
 struct IoError {
