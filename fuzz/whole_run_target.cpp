@@ -5,10 +5,14 @@
 // iterations); inputs whose limits would make one run long are skipped, not
 // changed. Promises checked: the run returns an exit status of an orderly
 // stop, a data-file diagnostic or rejected data, with the matching lines on
-// the diagnostics stream; the data file is byte-identical afterwards.
+// the diagnostics stream, in printable ASCII; the data file is
+// byte-identical afterwards; a QP announced as converged never shows a
+// feasibility norm that is not a number (its convergence index would have
+// been one).
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -121,6 +125,14 @@ int whole_run_one(const std::uint8_t* data, std::size_t size) {
   std::fclose(diagnostics);
   check(file_bytes(folder / "fuzz.dad") == bytes, "the data file changed");
   check(fs::exists(folder / "fuzz.res"), "no report");
+  check(std::all_of(diag.begin(), diag.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }),
+        "a raw byte in a diagnostic", diag);
+  const std::string report = file_bytes(folder / "fuzz.res");
+  static const std::string kNorms = " Norma de t = ";
+  for (std::size_t at = report.find(kNorms); at != std::string::npos; at = report.find(kNorms, at + 1)) {
+    const std::string line = report.substr(at, report.find('\r', at) - at);
+    check(line.find("NaN") == std::string::npos, "a converged QP with a NaN norm", line);
+  }
   switch (status) {
     case 0:
     case 2:  // a QP stopped without converging
