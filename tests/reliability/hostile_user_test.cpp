@@ -559,8 +559,9 @@ TEST(NotARegularFile, IsRefusedAtOnce) {
 // locked while its run lasts: a second run is refused and changes nothing;
 // the first completes as if alone. Then the lock is gone with its run.
 TEST(ConcurrentRuns, TheSecondIsRefusedAndTheFirstCompletesUntouched) {
-  // Long enough (about a second and a half) for the second run to meet it.
-  const std::string study = endless_tres(0, "20000");
+  // Long enough (about a second and a half; the sanitizers slow a run about
+  // tenfold) for the second run to meet it.
+  const std::string study = endless_tres(0, kSanitized ? "2000" : "20000");
   const fs::path alone = fresh_folder("concurrent-alone");
   write_bytes(alone / "tres.dad", study);
   const SpawnedRun reference = run_in(alone, "tres\n");
