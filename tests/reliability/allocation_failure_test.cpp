@@ -76,9 +76,14 @@ InProcessRun run_failing(const fs::path& dir, long fail, bool from_then_on) {
   allocations = 0;
   fail_at = fail;
   keep_failing = from_then_on;
-  armed = true;
-  const int status = driver::run_program(keyboard, console, diagnostics);
-  armed = false;
+  int status = -1;
+  {
+    struct Armed {  // disarmed however the run ends, an escaping exception included
+      Armed() { armed = true; }
+      ~Armed() { armed = false; }
+    } during_the_run;
+    status = driver::run_program(keyboard, console, diagnostics);
+  }
   InProcessRun run{status, stream_bytes(console), stream_bytes(diagnostics), allocations};
   std::fclose(keyboard);
   std::fclose(console);
