@@ -11,7 +11,8 @@ constexpr int kInterruptedStatusBase = 128;
 
 /// SIGINT and SIGTERM are noted for the run's next safe point
 /// (recordio/interruption.hpp), without SA_RESTART so that a console read
-/// waiting for the user returns at once; SIGXFSZ is ignored, so a file-size
+/// waiting for the user returns at once; one that the program was started
+/// ignoring stays ignored. SIGXFSZ is ignored, so a file-size
 /// limit refuses the write (error 38, "File too large") instead of ending
 /// the process.
 void handle_signals();

@@ -494,6 +494,23 @@ TEST(Interrupted, AtThePromptEndsWithNothingOpened) {
   }
 }
 
+// A program started with SIGINT ignored (a background job of a shell
+// without job control) keeps ignoring it: the prompt goes on waiting.
+TEST(Interrupted, AnIgnoredSigintStaysIgnored) {
+  const fs::path dir = fresh_folder("interrupt-ignored");
+  write_bytes(dir / "tres.dad", tres());
+  SpawnOptions options;
+  options.input = "";
+  options.interrupt_ignored = true;
+  options.signal = SIGINT;
+  options.trigger = "Arquivo:____________";
+  options.seconds = 3;
+  const SpawnedRun run = testing::spawn_run(dir, options);
+  ASSERT_TRUE(run.signalled);
+  EXPECT_TRUE(run.hung) << "the run ended, status " << run.status << ", signal " << run.signal;
+  EXPECT_TRUE(run.console == kPrompt);
+}
+
 // ---- 6. FIFOs, sockets and devices in place of the files ----------------------------------------
 
 void make_socket(const fs::path& path) {

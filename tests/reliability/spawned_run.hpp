@@ -37,6 +37,7 @@ struct SpawnOptions {
   rlim_t address_space = RLIM_INFINITY;  ///< ulimit -v, in bytes
   rlim_t file_size = rlim_t{1} << 30;    ///< ulimit -f, in bytes: a runaway run cannot fill the disk
   int seconds = 60;                    ///< time bound; then the program is killed
+  bool interrupt_ignored = false;      ///< started with SIGINT ignored, as a shell starts a background job
   int signal = 0;                      ///< sent once the console holds `trigger` `count` times (0: none)
   std::string trigger;
   int count = 1;
@@ -119,6 +120,7 @@ class SpawnedProcess {
     setrlimit(RLIMIT_FSIZE, &size);
     // The dispositions a shell gives a program it starts in the foreground.
     for (int s : {SIGINT, SIGTERM, SIGXFSZ, SIGPIPE}) signal(s, SIG_DFL);
+    if (options_.interrupt_ignored) signal(SIGINT, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
