@@ -128,10 +128,13 @@ int whole_run_one(const std::uint8_t* data, std::size_t size) {
   check(std::all_of(diag.begin(), diag.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }),
         "a raw byte in a diagnostic", diag);
   const std::string report = file_bytes(folder / "fuzz.res");
-  static const std::string kNorms = " Norma de t = ";
+  // The norms line of a converged QP: ' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5
+  // at the start of a line (the title, the one text of the data in the report, starts after 11 blanks).
+  static const std::string kNorms = "\r\n Norma de t = ";
   for (std::size_t at = report.find(kNorms); at != std::string::npos; at = report.find(kNorms, at + 1)) {
-    const std::string line = report.substr(at, report.find('\r', at) - at);
-    check(line.find("NaN") == std::string::npos, "a converged QP with a NaN norm", line);
+    const std::string line = report.substr(at + 2, 88);
+    for (std::size_t field : {14u, 44u, 76u})
+      check(line.compare(field, 12, std::string(9, ' ') + "NaN") != 0, "a converged QP with a NaN norm", line);
   }
   switch (status) {
     case 0:
