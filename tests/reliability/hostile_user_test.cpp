@@ -634,15 +634,15 @@ TEST(Diagnostics, ShowTheDataBytesEscaped) {
     std::string diagnostics;
   } kCases[] = {
       {"colour escape in record 6", "tres", with_field(tres(), 6, 1, "\x1b[31m1.0"),
-       conversion + "tres.dad\n  at line 6, columns 1-10: \"\\x1b[31m1.0\"\n"},
+       conversion + "tres.dad\n  at line 6, columns 1-10, record 6: base power (pbase): \"\\x1b[31m1.0\"\n"},
       {"bell and DEL in record 7", "tres", with_field(tres(), 7, 2, "1\x07\x7f"),
-       conversion + "tres.dad\n  at line 7, columns 11-20: \"1\\x07\\x7f\"\n"},
+       conversion + "tres.dad\n  at line 7, columns 11-20, record 7: thermal unit (c0, c1, qqq, ptmin, ptmax): \"1\\x07\\x7f\"\n"},
       {"NUL in record 3", "tres", with_field(tres(), 3, 1, std::string("180\0", 4)),
-       conversion + "tres.dad\n  at line 3, columns 1-10: \"180\\x00\"\n"},
+       conversion + "tres.dad\n  at line 3, columns 1-10, record 3: loads (load): \"180\\x00\"\n"},
       {"Latin-1 letter in record 8", "tres", with_field(tres(), 8, 1, "0.4\xe7"),
-       conversion + "tres.dad\n  at line 8, columns 1-10: \"0.4\\xe7\"\n"},
+       conversion + "tres.dad\n  at line 8, columns 1-10, record 8: hydro unit (a0, a1, phmin, phmax, vtot): \"0.4\\xe7\"\n"},
       {"Latin-1 file name", "caf\xe9", with_field(tres(), 6, 1, "1OO.0"),
-       conversion + "caf\\xe9.dad\n  at line 6, columns 1-10: \"1OO.0\"\n"},
+       conversion + "caf\\xe9.dad\n  at line 6, columns 1-10, record 6: base power (pbase): \"1OO.0\"\n"},
       {"Latin-1 file name, rejected data", "caf\xe9", with_field(tres(), 2, 1, "0"),
        refusal("number of time intervals 0 is outside 1 to 168, unit 3, file caf\\xe9.dad")},
   };
