@@ -2,9 +2,12 @@
 // all sixteen records in the reader's order, and as console answers.
 //
 // Promises checked: a read ends normally or with error 24 or 64 and its
-// diagnostic lines; records are counted line by line; every I10 field that
-// reads agrees with an independent reading of its columns; text variables
-// keep their length; a typed line never gives the report the data file's name.
+// diagnostic lines, which hold printable ASCII only; records are counted line
+// by line; every I10 field that reads agrees with an independent reading of
+// its columns; text variables keep their length; a typed line is refused
+// exactly when it holds a control byte or is longer than a file name may be,
+// and an accepted one never gives the report the data file's name, even as
+// the system reads names (up to a NUL).
 
 #include <algorithm>
 #include <span>
@@ -12,11 +15,13 @@
 #include <vector>
 
 #include "driver/dialog.hpp"
+#include "driver/typed_name.hpp"
 #include "harness.hpp"
 #include "recordio/input_unit.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
+#include "recordio/refusal.hpp"
 #include "recordio/units.hpp"
 
 namespace talvore::fuzz {
@@ -55,10 +60,15 @@ bool independent_integer(const std::string& record, std::size_t& column, long lo
   return value >= -2147483648LL && value <= 2147483647LL;
 }
 
+bool printable_ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 void check_diagnostic(const IoError& e, bool console) {
   check(e.number == recordio::error::end_of_file || e.number == recordio::error::bad_conversion,
         "unexpected error number", std::to_string(e.number));
   check(!e.message().empty(), "empty message");
+  check(printable_ascii(e.message()) && printable_ascii(e.where), "a raw byte in a diagnostic", e.where);
   if (console) {
     check(e.where.empty(), "console diagnostic with a location");
   } else {
@@ -146,11 +156,24 @@ int reader_one(const std::uint8_t* data, std::size_t size) {
       std::string typed(255, ' ');
       recordio::read(keyboard, kLine, typed);
       check(typed.size() == 255, "typed line length");
-      // Whatever is typed, the report can never be the data file.
-      const driver::FileNames names = driver::file_names_for(typed);
-      check(names.data != names.report, "report name equals data name", names.data);
-      check(names.data.find(".dad") != std::string::npos && names.report.find(".res") != std::string::npos,
-            "extensions", names.data + " " + names.report);
+      check(keyboard.record().size() <= InputUnit::kKeptBytes, "record longer than the bytes kept");
+      const std::string& line = keyboard.record();
+      const bool control = std::any_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
+      const bool too_long = keyboard.line_cut() || line.size() > driver::kLongestTypedLine;
+      try {
+        driver::check_typed_line(line, keyboard.line_cut());
+        check(!control && !too_long, "a control byte or an overlong line accepted");
+        // Whatever is typed, the report can never be the data file.
+        const driver::FileNames names = driver::file_names_for(typed);
+        check(names.data != names.report, "report name equals data name", names.data);
+        check(std::string(names.data.c_str()) != std::string(names.report.c_str()),
+              "report name equals data name up to a NUL", names.data);
+        check(names.data.find(".dad") != std::string::npos && names.report.find(".res") != std::string::npos,
+              "extensions", names.data + " " + names.report);
+      } catch (const recordio::Refusal& r) {
+        check(control || too_long, "a printable line refused", r.message);
+        check(printable_ascii(r.message), "a raw byte in a refusal", r.message);
+      }
       std::string answer(1, ' ');
       recordio::read(keyboard, kLine, answer);
       check(answer.size() == 1, "answer length");

@@ -5,12 +5,15 @@
 // iterations); inputs whose limits would make one run long are skipped, not
 // changed. Promises checked: the run returns an exit status of an orderly
 // stop, a data-file diagnostic or rejected data, with the matching lines on
-// the diagnostics stream (at an orderly stop only the data check's warnings,
-// blamed at the end of a run without a schedule); the data file is
-// byte-identical afterwards.
+// the diagnostics stream, in printable ASCII (at an orderly stop only the
+// data check's warnings, blamed at the end of a run without a schedule); the
+// data file is byte-identical afterwards; a QP announced as converged never
+// shows a feasibility norm that is not a number (its convergence index would
+// have been one).
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,6 +146,17 @@ int whole_run_one(const std::uint8_t* data, std::size_t size) {
   std::fclose(diagnostics);
   check(file_bytes(folder / "fuzz.dad") == bytes, "the data file changed");
   check(fs::exists(folder / "fuzz.res"), "no report");
+  check(std::all_of(diag.begin(), diag.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }),
+        "a raw byte in a diagnostic", diag);
+  const std::string report = file_bytes(folder / "fuzz.res");
+  // The norms line of a converged QP: ' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5
+  // at the start of a line (the title, the one text of the data in the report, starts after 11 blanks).
+  static const std::string kNorms = "\r\n Norma de t = ";
+  for (std::size_t at = report.find(kNorms); at != std::string::npos; at = report.find(kNorms, at + 1)) {
+    const std::string line = report.substr(at + 2, 88);
+    for (std::size_t field : {14u, 44u, 76u})
+      check(line.compare(field, 12, std::string(9, ' ') + "NaN") != 0, "a converged QP with a NaN norm", line);
+  }
   switch (status) {
     case 0:
     case 2:  // a QP stopped without converging

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "driver/interrupt.hpp"
 #include "driver/run.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/units.hpp"
@@ -99,8 +100,12 @@ int run_command_line(std::span<const char* const> arguments, const char* version
     case CommandLine::Action::studies: break;
   }
   int worst = 0;
-  for (const std::string& name : line.names)
-    worst = std::max(worst, run_program(console_in, console_out, diagnostics, file_names_for_argument(name)));
+  for (const std::string& name : line.names) {
+    const int status = run_program(console_in, console_out, diagnostics, file_names_for_argument(name));
+    // An interruption ends the whole command, not only the study it met.
+    if (status > kInterruptedStatusBase) return status;
+    worst = std::max(worst, status);
+  }
   return worst;
 }
 

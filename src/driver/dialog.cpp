@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "driver/typed_name.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
 #include "recordio/write_statement.hpp"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::size_t kNameField = 14;        // the name fields hold 14 characters
 constexpr std::size_t kLongestFittingBase = 10;  // 10 + ".dad" fills the field
-constexpr std::size_t kTypedLineCapacity = 255;  // longest typed line that is looked at
 
 // Overwrites positions i.. of a 14-character field with `text`, dropping what falls beyond it.
 void overwrite(std::string& field, std::size_t i, std::string_view text) {
@@ -53,9 +53,11 @@ std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, record
   static const recordio::Layout kLine{"(A)"};
   for (;;) {
     recordio::write(console, kPrompt);
-    std::string typed(kTypedLineCapacity, ' ');
+    std::string typed(kLongestTypedLine, ' ');
     recordio::read(keyboard, kLine, typed);
+    check_typed_line(keyboard.record(), keyboard.line_cut());
     FileNames names = file_names_for(typed);
+    check_file_names(names);
     if (data_file_exists(names.data)) return names;
 
     recordio::write(console, kNotFound);

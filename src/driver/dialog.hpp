@@ -26,7 +26,8 @@ FileNames file_names_for(const std::string& typed);
 bool data_file_exists(const std::string& name);
 
 /// Asks for the base name until its data file exists; nothing when the user
-/// declines another try.
+/// declines another try. A typed name that cannot name a file safely
+/// (typed_name.hpp) is refused at once: recordio::Refusal.
 std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, recordio::InputUnit& keyboard);
 
 }  // namespace talvore::driver

@@ -4,6 +4,7 @@
 #include "model/data_check.hpp"
 #include "model/results_report.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/printable.hpp"
 #include "recordio/write_statement.hpp"
 
 namespace talvore::driver {
@@ -25,7 +26,8 @@ void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, record
   // Said before the solve, which may take long or fail without a word of why.
   study.warnings = model::check_data(study.md);
   for (const std::string& warning : study.warnings)
-    std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", warning.c_str(), data.name().c_str());
+    std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", warning.c_str(),
+                 recordio::printable(data.name()).c_str());
   std::fflush(diagnostics);
 
   model::build_model(study.md, study.model, report);
@@ -36,7 +38,7 @@ void blame_warnings(const SolvedStudy& study, const std::string& data_file, std:
   if (study.outcome == model::OuterOutcome::converged || study.warnings.empty()) return;
   const bool one = study.warnings.size() == 1;
   std::fprintf(diagnostics, "talvore: warning: the run ended without a schedule: the %s above %s its likely cause, file %s\n",
-               one ? "warning" : "warnings", one ? "is" : "are", data_file.c_str());
+               one ? "warning" : "warnings", one ? "is" : "are", recordio::printable(data_file).c_str());
 }
 
 model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,

@@ -1,21 +1,31 @@
 #include "driver/run.hpp"
 
+#include <new>
 #include <string>
 
 #include "driver/diagnostics.hpp"
 #include "driver/dialog.hpp"
+#include "driver/interrupt.hpp"
 #include "driver/phases.hpp"
+#include "driver/typed_name.hpp"
 #include "input/data_rejected.hpp"
-#include "input/read_data.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
+#include "recordio/refusal.hpp"
 #include "recordio/units.hpp"
 
 namespace talvore::driver {
 namespace {
 
+// Printed without building any text: the memory may be gone.
+void report_out_of_memory(std::FILE* diagnostics) {
+  std::fputs("talvore: severe (41): insufficient virtual memory\n", diagnostics);
+}
+
 // Flushes an output unit at the end of the run; a refused flush is error 38.
 // After an orderly stop (with or without a schedule) it is the run's only
-// diagnostic; after a failure the first diagnostic stands.
+// diagnostic; after a failure the first diagnostic stands. A signal that cuts
+// the last console write short ends an orderly run as interrupted.
 int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status, bool& diagnosed) {
   try {
     unit.flush();
@@ -25,15 +35,38 @@ int flush_at_end(recordio::OutputUnit& unit, std::FILE* diagnostics, int status,
       diagnosed = true;
       return e.number;
     }
+  } catch (const recordio::Interrupted& e) {
+    if (!diagnosed) {
+      diagnosed = true;
+      return kInterruptedStatusBase + e.signal;
+    }
+  } catch (const std::bad_alloc&) {  // no memory left to describe the refused write
+    if (!diagnosed) {
+      report_out_of_memory(diagnostics);
+      diagnosed = true;
+      return recordio::error::out_of_memory;
+    }
   }
   return status;
+}
+
+// The interruption notices; a refused write is diagnosed, the status stays
+// the interruption's.
+void note_interruption(Units& units, std::FILE* diagnostics, int signal, bool& diagnosed) {
+  try {
+    write_interruption_notices(units.report ? &*units.report : nullptr, units.console, signal);
+  } catch (const recordio::IoError& e) {
+    print_diagnostic(diagnostics, e);
+    diagnosed = true;
+  } catch (const recordio::Interrupted&) {  // a second signal while the console notice was written
+  }
 }
 
 }  // namespace
 
 int run_study(Units& units, const FileNames& names, std::FILE* diagnostics) {
   units.data.emplace(recordio::unit::data_file, names.data);
-  units.report.emplace(recordio::unit::report, names.report);
+  units.report.emplace(recordio::unit::report, names.report, *units.data);
 
   const std::string title = read_title(*units.data, *units.report);
   return exit_status(run_phases(*units.data, *units.report, units.console, title, diagnostics));
@@ -45,8 +78,10 @@ int run(Units& units, std::FILE* diagnostics) {
   return run_study(units, *names, diagnostics);
 }
 
-int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
-                const std::optional<FileNames>& study) {
+namespace {
+
+int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
+                     const std::optional<FileNames>& study) {
   recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
   Units units{console, keyboard, std::nullopt, std::nullopt};
@@ -55,9 +90,11 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
   try {
     if (!study) {
       status = run(units, diagnostics);
-    } else if (!data_file_exists(study->data)) {
-      throw recordio::IoError{recordio::error::file_not_found, recordio::unit::data_file, study->data, ""};
     } else {
+      check_file_names(*study);
+      if (!data_file_exists(study->data)) {
+        throw recordio::IoError{recordio::error::file_not_found, recordio::unit::data_file, study->data, ""};
+      }
       status = run_study(units, *study, diagnostics);
     }
   } catch (const recordio::IoError& e) {
@@ -68,9 +105,32 @@ int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagno
     print_diagnostic(diagnostics, e);
     status = input::kRejectedStatus;
     diagnosed = true;
+  } catch (const recordio::Refusal& e) {
+    std::fprintf(diagnostics, "talvore: error: %s\n", e.message.c_str());
+    status = recordio::kRefusedStatus;
+    diagnosed = true;
+  } catch (const recordio::Interrupted& e) {
+    status = kInterruptedStatusBase + e.signal;
+    note_interruption(units, diagnostics, e.signal, diagnosed);
+  } catch (const std::bad_alloc&) {
+    report_out_of_memory(diagnostics);
+    status = recordio::error::out_of_memory;
+    diagnosed = true;
   }
   if (units.report) status = flush_at_end(*units.report, diagnostics, status, diagnosed);
   return flush_at_end(console, diagnostics, status, diagnosed);
+}
+
+}  // namespace
+
+int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
+                const std::optional<FileNames>& study) {
+  try {
+    return run_with_console(console_in, console_out, diagnostics, study);
+  } catch (const std::bad_alloc&) {  // not even the console's buffer, or while the run was ending
+    report_out_of_memory(diagnostics);
+    return recordio::error::out_of_memory;
+  }
 }
 
 }  // namespace talvore::driver

@@ -29,7 +29,7 @@ struct Export {
 
 // The summary's first part: the status, and the totals of a schedule.
 std::string outcome_words(const StudyResults& r) {
-  const std::string status(run_status(r.outcome).name);
+  const std::string status(run_status(r.outcome, r.history).name);
   if (!r.converged()) return status + " (no schedule, no CSV)";
   return status + ", thermal cost " + rounded(r.thermal_cost) + " $, water value " + rounded(r.water_value) +
          " $/Hm3";

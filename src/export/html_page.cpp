@@ -32,7 +32,7 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 }
 
 std::string status_paragraph(const StudyResults& r) {
-  const RunStatus status = run_status(r.outcome);
+  const RunStatus status = run_status(r.outcome, r.history);
   const std::string outer = plural(r.history.size(), "outer iteration", "outer iterations");
   if (r.converged()) {
     std::string text = "Converged in " + outer + ": the schedule below is the solution.";
@@ -115,7 +115,7 @@ std::string html_page(const StudyResults& r) {
                      "</style>\n</head>\n<body>\n";
   page += "<h1>" + html_escaped(title) + "</h1>\n";
   page += "<p>Study " + html_escaped(r.data_file) + ": " + plural(static_cast<std::size_t>(r.intervals), "interval", "intervals") +
-          ". Status: <code>" + std::string(run_status(r.outcome).name) + "</code>.</p>\n";
+          ". Status: <code>" + std::string(run_status(r.outcome, r.history).name) + "</code>.</p>\n";
   page += status_paragraph(r);
 
   page += r.converged() ? "<h2>Dispatch</h2>\n" : "<h2>Dispatch of the last iterate (not a solution)</h2>\n";

@@ -76,7 +76,7 @@ std::string json_text(const StudyResults& r) {
   record["data_file"] = as_utf8(r.data_file);
   record["title"] = as_utf8(r.title);
   record["intervals"] = r.intervals;
-  record["status"] = std::string(run_status(r.outcome).name);
+  record["status"] = std::string(run_status(r.outcome, r.history).name);
   record["exit_status"] = driver::exit_status(r.outcome);
   record["outer_iterations"] = r.history.size();
   record["epsext"] = r.epsext;

@@ -3,6 +3,7 @@
 // names each outcome of the outer loop.
 
 #include <string_view>
+#include <vector>
 
 #include "model/outer_loop.hpp"
 
@@ -13,6 +14,11 @@ struct RunStatus {
   std::string_view words;  ///< what happened, in plain words, for the page
 };
 
-RunStatus run_status(model::OuterOutcome outcome);
+/// `index_not_a_number`: the QP that stopped the run did so because its
+/// convergence index was not a number (only read when the outcome is a QP failure).
+RunStatus run_status(model::OuterOutcome outcome, bool index_not_a_number);
+
+/// The status of a study's run, from its outcome and its last outer iteration.
+RunStatus run_status(model::OuterOutcome outcome, const std::vector<model::OuterIteration>& history);
 
 }  // namespace talvore::exports

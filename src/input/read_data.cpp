@@ -11,6 +11,7 @@
 #include "model/layout.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/printable.hpp"
 #include "recordio/read_statement.hpp"
 
 namespace talvore::input {
@@ -59,7 +60,8 @@ std::span<double> first(std::vector<double>& v, int count) {
 }
 
 [[noreturn]] void reject(const InputUnit& data, const std::string& what, std::string where = "") {
-  throw DataRejected{what + ", unit " + std::to_string(data.number()) + ", file " + data.name(), std::move(where)};
+  throw DataRejected{what + ", unit " + std::to_string(data.number()) + ", file " + recordio::printable(data.name()),
+                     std::move(where)};
 }
 
 // The location line of a rejected value: the line its record was read from.

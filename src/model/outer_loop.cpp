@@ -6,6 +6,7 @@
 
 #include "model/qp_setup.hpp"
 #include "qp/pqpipd.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -35,17 +36,21 @@ void write_qp_vectors(const Layout& primal, const Layout& dual, const Layout& sl
   write(report, kVector, Vector(qp.z));
 }
 
+// The report's lines are the same whichever way the QP stopped; the console
+// line gives the reason.
 void write_qp_failure(const qp::QpIterate& it, const QpArrays& qp, const std::vector<double>& y,
                       recordio::OutputUnit& report, recordio::OutputUnit& console) {
   static const Layout kNotice{
       "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
   static const Layout kConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
+  static const Layout kConsoleNaN{
+      "(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
   static const Layout kPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
   static const Layout kDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
   static const Layout kSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
   static const Layout kClose{"(/,/,/,80('*'),/,/)"};
   write(report, kNotice, it.k);
-  write(console, kConsole, it.k);
+  write(console, it.stop == qp::QpStop::not_a_number ? kConsoleNaN : kConsole, it.k);
   write_qp_vectors(kPrimal, kDual, kSlacks, qp, y, report);
   write(report, kClose);
 }
@@ -101,6 +106,11 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
   const qp::QpSettings settings{md.rho, md.epsln, md.maxit, md.sigma, md.epslngiv, md.iprint};
 
   for (;;) {
+    // What the report holds so far goes to the file once per outer
+    // iteration, so that a run killed outright keeps it; an interruption
+    // ends the run here, between two iterations.
+    report.drain();
+    recordio::stop_if_interrupted();
     ++state.kext;
     qp.x.assign(md.xini.begin(), md.xini.begin() + nvar);
     qp.z.assign(md.zini.begin(), md.zini.begin() + nvar);
@@ -120,9 +130,8 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
     iterate.mu = md.mu0;
     qp::PQPIPD(problem, iterate, settings, qp.work, report, console);
 
-    OuterIteration record{state.kext, iterate.k,        iterate.iconv != 0,
-                          iterate.tnorm, iterate.unorm, iterate.vnorm,
-                          std::numeric_limits<double>::quiet_NaN()};
+    OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
+                          iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
     if (iterate.iconv == 0) {
       write_qp_failure(iterate, qp, state.y, report, console);
       keep_last_qp(qp, record, state);

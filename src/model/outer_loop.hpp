@@ -14,7 +14,7 @@ namespace talvore::model {
 
 enum class OuterOutcome {
   converged,       ///< the step norm reached epsext; the results report follows
-  qp_failed,       ///< a QP stopped at its iteration limit; its notice is written
+  qp_failed,       ///< a QP stopped without converging (its iteration limit, a NaN index); its notice is written
   limit_exceeded,  ///< kext exceeded maxext; its notice is written
 };
 
@@ -23,6 +23,7 @@ struct OuterIteration {
   int kext = 0;          ///< the outer iteration, from 1
   int k = 0;             ///< Newton steps of its QP
   bool qp_converged = false;
+  bool qp_index_not_a_number = false;  ///< the QP stopped because its convergence index was not a number
   double tnorm = 0.0;    ///< the QP's feasibility norms at its last evaluation
   double unorm = 0.0;
   double vnorm = 0.0;
@@ -40,7 +41,9 @@ struct OuterState {
 };
 
 /// Runs the outer loop on md.xext (the outer iterate, changed in place) and
-/// md.xlowbd (whose slack entries it rewrites).
+/// md.xlowbd (whose slack entries it rewrites). Throws recordio::Interrupted
+/// at the start of an outer iteration, or of a Newton step, when the user
+/// interrupted the run.
 OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, recordio::OutputUnit& report,
                         recordio::OutputUnit& console);
 

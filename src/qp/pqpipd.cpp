@@ -6,6 +6,7 @@
 #include "givens/givsol.hpp"
 #include "qp/constraint_sums.hpp"
 #include "qp/qp_trace.hpp"
+#include "recordio/interruption.hpp"
 
 namespace talvore::qp {
 namespace {
@@ -149,20 +150,24 @@ void update_barrier(const QpProblem& p, QpIterate& it, double sigma) {
   it.mu = gap * sigma / p.nvar;
 }
 
-// The interior-point loop from the caller's point; true on convergence,
-// false when the iteration limit stops it.
-bool iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
-                            const QpTrace& trace, recordio::OutputUnit& report) {
+// The interior-point loop from the caller's point, until it converges, the
+// iteration limit stops it, or the convergence index is not a number (a NaN
+// would pass for converged: it is never greater than epsln). Every Newton
+// step starts at a safe point for an interruption.
+QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
+                              const QpTrace& trace, recordio::OutputUnit& report) {
   const int maxit = s.maxit;
   for (;;) {
+    recordio::stop_if_interrupted();
     residuals(p, it, ws.t, ws.u, ws.v);
     trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
     const double index = convergence_index(p, it, ws);
     trace.iteration(it.k, it.mu, index);
-    if (!(index > s.epsln)) return true;
+    if (std::isnan(index)) return QpStop::not_a_number;
+    if (!(index > s.epsln)) return QpStop::converged;
     // k cannot count past the largest integer: there the limit is reached
     // whatever maxit says, so maxit = 2^31 - 1 still ends the loop.
-    if (it.k > maxit || it.k == std::numeric_limits<int>::max()) return false;
+    if (it.k > maxit || it.k == std::numeric_limits<int>::max()) return QpStop::iteration_limit;
 
     weights(p, it, ws.w);
     direction(p, it, s, ws, report);
@@ -187,8 +192,8 @@ void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, 
   trace.shifted(problem, nflagged);
   iterate.k = 0;
   trace.banner();
-  const bool converged = iterate_to_convergence(problem, iterate, settings, work, trace, report);
-  iterate.iconv = converged ? 1 : 0;
+  iterate.stop = iterate_to_convergence(problem, iterate, settings, work, trace, report);
+  iterate.iconv = iterate.stop == QpStop::converged ? 1 : 0;
   shift_back(problem, iterate.x);
 }
 

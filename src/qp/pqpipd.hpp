@@ -20,8 +20,10 @@
 
 namespace talvore::qp {
 
-/// Solves `problem` from `iterate`; reaching the iteration limit is a result
-/// (iterate.iconv = 0), not an error.
+/// Solves `problem` from `iterate`; reaching the iteration limit or a
+/// convergence index that is not a number is a result (iterate.iconv = 0,
+/// iterate.stop says which), not an error. Throws recordio::Interrupted at
+/// the start of a Newton step when the user interrupted the run.
 void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, const QpWorkspace& work,
             recordio::OutputUnit& report, recordio::OutputUnit& console);
 

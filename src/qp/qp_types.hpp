@@ -40,6 +40,13 @@ struct QpProblem {
   const double* xlowbd = nullptr; ///< lower bounds of the flagged variables, packed: entry r belongs to the r-th flagged variable
 };
 
+/// Why PQPIPD stopped.
+enum class QpStop {
+  converged,        ///< the convergence index came to epsln or below
+  iteration_limit,  ///< k passed maxit
+  not_a_number,     ///< the convergence index is NaN: the iterate says nothing any more
+};
+
 /// Starting point in, solution and results out.
 struct QpIterate {
   double* x = nullptr;            ///< n entries: in, the shifted start x − l (all > 0); out, the solution in unshifted coordinates
@@ -47,7 +54,8 @@ struct QpIterate {
   double* z = nullptr;            ///< n entries: dual slacks, start in (all > 0), final out
   double mu = 0.0;                ///< barrier parameter: initial value in, value of the last evaluation out
   int k = 0;                      ///< out: number of Newton steps taken
-  int iconv = 0;                  ///< out: 1 converged, 0 iteration limit reached
+  int iconv = 0;                  ///< out: 1 converged, 0 stopped without converging (stop says why)
+  QpStop stop = QpStop::converged;  ///< out: why the iteration stopped
   double tnorm = 0.0;             ///< out: largest |primal residual| at the last convergence check
   double unorm = 0.0;             ///< out: largest |dual residual| at the last convergence check
   double vnorm = 0.0;             ///< out: largest |central-path residual| at the last convergence check

@@ -2,17 +2,29 @@
 // An input unit: the data file (3) or the console (-4), read record by record.
 // A record is the bytes up to a line feed, less one carriage return before it;
 // a last line without a line feed is a record too.
+//
+// A unit keeps at most kKeptBytes of a record, more than any layout reads
+// (the widest data record takes 80 columns, a typed name at most 255), so
+// memory does not grow with the length of a line: the rest of a longer line
+// is skipped unread-into-memory before the next record is taken.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "recordio/open_file.hpp"
 
 namespace talvore::recordio {
 
 class InputUnit {
  public:
+  /// The bytes of a record that are kept; columns beyond them read as blanks.
+  static constexpr std::size_t kKeptBytes = 256;
+
   InputUnit(int number, std::string name, std::FILE* stream, bool owned);
-  /// Opens an existing file for reading; error 29 when it cannot be opened.
+  /// Opens an existing regular file for reading; Refusal when it is not a
+  /// regular file, error 29 when it cannot be opened.
   InputUnit(int number, const std::string& path);
   ~InputUnit();
   InputUnit(const InputUnit&) = delete;
@@ -20,10 +32,16 @@ class InputUnit {
 
   int number() const { return number_; }
   const std::string& name() const { return name_; }
+  /// The file opened by name (zero for a unit made from a stream).
+  const FileIdentity& identity() const { return identity_; }
 
-  /// Makes the next record current; error 24 when there is none.
+  /// Makes the next record current; error 24 when there is none. A safe
+  /// point: Interrupted when a signal was noted, before or while waiting.
   void next_record();
+  /// The current record, at most its first kKeptBytes bytes.
   const std::string& record() const { return record_; }
+  /// Whether the current line went on beyond the bytes kept.
+  bool line_cut() const { return cut_; }
   /// Line number of the current record in the file, from 1.
   long line_number() const { return line_number_; }
 
@@ -34,11 +52,16 @@ class InputUnit {
   std::string_view record_name() const { return record_name_; }
 
  private:
+  void skip_rest_of_line();
+  [[noreturn]] void no_more_records(int refused) const;
+
   int number_;
   std::string name_;
+  FileIdentity identity_;  // before stream_: the opening fills it
   std::FILE* stream_;
   bool owned_;
   std::string record_;
+  bool cut_ = false;  // the current line is longer than kKeptBytes; its rest is still in the stream
   long line_number_ = 0;
   std::string_view record_name_;
 };

@@ -1,5 +1,7 @@
 #include "recordio/io_error.hpp"
 
+#include "recordio/printable.hpp"
+
 namespace talvore::recordio {
 
 std::string IoError::message() const {
@@ -13,7 +15,7 @@ std::string IoError::message() const {
     case error::bad_conversion: text = "input conversion error"; break;
     case error::file_not_found: text = "file not found"; break;
   }
-  return std::string(text) + ", unit " + std::to_string(unit) + ", file " + file;
+  return std::string(text) + ", unit " + std::to_string(unit) + ", file " + printable(file);
 }
 
 std::string location_line(long line, std::string_view columns, std::string_view record, std::string_view detail) {

@@ -13,6 +13,7 @@ constexpr int write_failed = 38;      ///< the device refused a write
 constexpr int end_of_file = 24;       ///< a record is needed and the unit has none left
 constexpr int bad_conversion = 64;    ///< a numeric field that does not convert
 constexpr int file_not_found = 29;    ///< opening a data file that does not exist
+constexpr int out_of_memory = 41;     ///< an allocation failed ("insufficient virtual memory"); not an IoError
 }  // namespace error
 
 struct IoError {
@@ -21,7 +22,8 @@ struct IoError {
   std::string file;    ///< the unit's file name
   std::string where;   ///< optional second diagnostic line (without line end), or empty
 
-  /// The message of the error number, placeholders filled.
+  /// The message of the error number, placeholders filled (the file name
+  /// with its control bytes escaped, printable.hpp).
   std::string message() const;
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "recordio/input_unit.hpp"
+#include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
 
 namespace talvore::recordio {
@@ -13,18 +15,28 @@ OutputUnit::OutputUnit(int number, std::string name, std::FILE* stream, bool own
   allocate(kBufferSize);
 }
 
-OutputUnit::OutputUnit(int number, const std::string& path)
-    : number_(number), name_(path), stream_(std::fopen(path.c_str(), "wb")), owned_(true) {
-  if (stream_ == nullptr) {
-    throw IoError{error::write_failed, number, path,
-                  std::string("  the file cannot be created: ") + std::strerror(errno)};
-  }
+OutputUnit::OutputUnit(int number, const std::string& path, const InputUnit& data)
+    : number_(number), name_(path), stream_(open_report(path, number, data.identity(), data.name())), owned_(true) {
   // The unit's own buffer is the only one: its chunks go straight to the file.
   std::setvbuf(stream_, nullptr, _IONBF, 0);
-  allocate(kBufferSize);
+  try {
+    allocate(kBufferSize);
+  } catch (...) {  // the destructor does not run: the file and its lock are let go here
+    std::fclose(stream_);
+    throw;
+  }
 }
 
-OutputUnit OutputUnit::discarding(int number) { return OutputUnit(number, std::string("/dev/null")); }
+OutputUnit OutputUnit::discarding(int number) {
+  static const std::string kNullDevice = "/dev/null";
+  std::FILE* null_device = std::fopen(kNullDevice.c_str(), "wb");
+  if (null_device == nullptr) {
+    throw IoError{error::write_failed, number, kNullDevice,
+                  std::string("  the file cannot be created: ") + std::strerror(errno)};
+  }
+  std::setvbuf(null_device, nullptr, _IONBF, 0);
+  return OutputUnit(number, kNullDevice, null_device, true);
+}
 
 OutputUnit::~OutputUnit() {
   if (stream_ == nullptr) return;
@@ -48,7 +60,8 @@ void OutputUnit::put(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(limit_ - line_)) {
     drain();
     if (bytes.size() > static_cast<std::size_t>(limit_ - line_)) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) fail();
+      errno = 0;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) fail(errno);
       return;
     }
   }
@@ -69,21 +82,29 @@ void OutputUnit::make_room(std::size_t line_bytes) {
 void OutputUnit::drain() {
   const std::size_t finished = static_cast<std::size_t>(line_ - buffer_);
   if (finished == 0) return;
+  errno = 0;
   const bool written = std::fwrite(buffer_, 1, finished, stream_) == finished;
+  const int reason = errno;
   const std::size_t kept = line_length();
   std::memmove(buffer_, line_, kept);
   line_ = buffer_;
   line_end_ = buffer_ + kept;
-  if (!written) fail();
+  if (!written) fail(reason);
 }
 
 void OutputUnit::flush() {
   drain();
-  if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail();
+  errno = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail(errno);
 }
 
-void OutputUnit::fail() const {
-  throw IoError{error::write_failed, number_, name_, ""};
+// A write to the console that a signal cut short (EINTR) is the signal's
+// safe point, not a refusal of the device.
+void OutputUnit::fail(int reason) const {
+  if (reason == EINTR) stop_if_interrupted();
+  throw IoError{error::write_failed, number_, name_,
+                std::string("  the device refused the write") +
+                    (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string(" (no reason given)"))};
 }
 
 }  // namespace talvore::recordio

@@ -6,7 +6,7 @@
 // The buffer goes to the C stream when it is full and at flush(): the report
 // is never flushed line by line; the console is flushed by every statement
 // written to it (write_statement.cpp). A short write or a refused flush
-// raises error 38 for the unit.
+// raises error 38 for the unit, with the reason the system gave.
 
 #include <cstddef>
 #include <cstdio>
@@ -16,12 +16,17 @@
 
 namespace talvore::recordio {
 
+class InputUnit;
+
 class OutputUnit {
  public:
   /// Takes a stream that stays open for the whole run; `owned` streams are closed by the destructor.
   OutputUnit(int number, std::string name, std::FILE* stream, bool owned);
-  /// Creates or rewrites the named file; error 38 when it cannot be opened for writing.
-  OutputUnit(int number, const std::string& path);
+  /// Creates or rewrites the named report of a run that reads `data`
+  /// (open_file.hpp): Refusal when it is not a regular file, is the data
+  /// file itself or is locked by another run; error 38 when it cannot be
+  /// opened for writing.
+  OutputUnit(int number, const std::string& path, const InputUnit& data);
   /// A unit whose lines are formatted as usual and then discarded (the null device).
   static OutputUnit discarding(int number);
   /// Hands what is still buffered to the stream (a refusal is not reported here).
@@ -36,6 +41,9 @@ class OutputUnit {
   void put(std::string_view bytes);
   /// Hands the buffered bytes to the device; error 38 when refused.
   void flush();
+  /// Hands the finished lines to the stream (for the report, straight to
+  /// the file), so that a run killed later keeps them; error 38 when refused.
+  void drain();
   /// The underlying stream (tests read a temporary file back through it, after flush()).
   std::FILE* stream() const { return stream_; }
 
@@ -85,8 +93,7 @@ class OutputUnit {
   std::size_t line_length() const { return static_cast<std::size_t>(line_end_ - line_); }
   void allocate(std::size_t bytes);
   void make_room(std::size_t line_bytes);
-  void drain();  // the finished bytes to the stream
-  [[noreturn]] void fail() const;
+  [[noreturn]] void fail(int reason) const;  // reason: the errno of the refused write, or 0
 
   int number_;
   std::string name_;

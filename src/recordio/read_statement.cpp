@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "recordio/io_error.hpp"
+#include "recordio/printable.hpp"
 #include "recordio/units.hpp"
 
 namespace talvore::recordio {
@@ -167,7 +168,7 @@ void ReadStatement::conversion_error(const Field& field) const {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     int last = field.first + (field.width > 0 ? field.width - 1 : 0);
     where = location_line(unit_.line_number(), "columns " + std::to_string(field.first) + "-" + std::to_string(last),
-                          unit_.record_name(), "\"" + std::string(text) + "\"");
+                          unit_.record_name(), "\"" + printable(text) + "\"");
   }
   throw IoError{error::bad_conversion, unit_.number(), unit_.name(), where};
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "driver/dialog.hpp"
+#include "driver/typed_name.hpp"
+#include "recordio/refusal.hpp"
 #include "support/run_program.hpp"
 
 namespace talvore::driver {
@@ -43,6 +45,86 @@ TEST(FileNames, FollowTheFourteenCharacterFields) {
     FileNames names = file_names_for(c.typed);
     EXPECT_EQ(names.data, c.data) << '"' << c.typed << '"';
     EXPECT_EQ(names.report, c.report) << '"' << c.typed << '"';
+  }
+}
+
+// The typed line before any name is built from it: control bytes and lines
+// longer than a file name may be are refused, the name shown with its
+// control bytes escaped (a long one cut after 60 characters).
+std::string holds_control(const std::string& shown, const std::string& byte) {
+  return "the typed name \"" + shown + "\" holds a control character (" + byte +
+         "): no file was opened; type the base name of the data file in printable characters";
+}
+std::string too_long(const std::string& shown) {
+  return "the typed name \"" + shown +
+         "\" is longer than 255 characters, the longest file name the system allows: no file was opened; "
+         "type a shorter name";
+}
+std::string times(int n, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+
+TEST(TypedName, ControlBytesAndOverlongLinesAreRefused) {
+  const struct {
+    const char* name;
+    std::string line;
+    bool cut;             ///< the console kept only the line's start
+    std::string refusal;  ///< empty: accepted
+  } kCases[] = {
+      {"plain", "caso1", false, ""},
+      {"empty", "", false, ""},
+      {"with a folder and a blank", "dir/caso1 x", false, ""},
+      {"Latin-1 and UTF-8 letters", "esta\xe7\xe3o ca\xc3\xa7" "a", false, ""},
+      {"255 characters", std::string(255, 'a'), false, ""},
+      {"NUL after the extension", std::string("m.dad\0", 6), false, holds_control("m.dad\\x00", "\\x00")},
+      {"NUL after the base", std::string("m\0", 2), false, holds_control("m\\x00", "\\x00")},
+      {"tab", "caso1\tx", false, holds_control("caso1\\x09x", "\\x09")},
+      {"carriage return alone", "caso1\rx", false, holds_control("caso1\\x0dx", "\\x0d")},
+      {"escape sequence", "\x1b[2Jcaso1", false, holds_control("\\x1b[2Jcaso1", "\\x1b")},
+      {"DEL", "caso\x7f", false, holds_control("caso\\x7f", "\\x7f")},
+      {"trailing blanks are not shown", "ab\x01   ", false, holds_control("ab\\x01", "\\x01")},
+      {"256 characters", std::string(256, 'a'), false, too_long(std::string(60, 'a') + "...")},
+      {"cut by the console", std::string(256, 'a'), true, too_long(std::string(60, 'a') + "...")},
+      {"short but cut", "a", true, too_long("a")},
+      // Length comes first: the rest of the line was never read.
+      {"NULs without end", std::string(256, '\0'), true, too_long(times(60, "\\x00") + "...")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      check_typed_line(c.line, c.cut);
+      EXPECT_EQ(c.refusal, "") << "accepted";
+    } catch (const recordio::Refusal& r) {
+      EXPECT_EQ(r.message, c.refusal);
+    }
+  }
+}
+
+// The data file's name, with its extension, must fit the system's 255
+// characters: a base name of at most 251.
+TEST(TypedName, FileNamesLongerThanTheSystemAllowsAreRefused) {
+  const std::string kTooLong = " is longer than 255 characters, the longest file name the system allows: no file was "
+                               "opened; type a base name of at most 251 characters";
+  const struct {
+    std::string typed;
+    std::string refusal;  ///< empty: accepted
+  } kCases[] = {
+      {std::string(251, 'a'), ""},
+      {std::string(252, 'a'), "the file name \"" + std::string(60, 'a') + "...\"" + kTooLong},
+      {"d/" + std::string(251, 'a'), ""},
+      {"d/" + std::string(252, 'a') + " x", "the file name \"d/" + std::string(58, 'a') + "...\"" + kTooLong},
+      {"./" + std::string(200, 'b') + "/" + std::string(20, 'c'), ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed.size());
+    try {
+      check_file_names(file_names_for(c.typed));
+      EXPECT_EQ(c.refusal, "") << "accepted";
+    } catch (const recordio::Refusal& r) {
+      EXPECT_EQ(r.message, c.refusal);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -418,15 +419,52 @@ TEST(Pqpipd, TracedSolveAllocatesNothing) {
   }
 }
 
-// An index that is not a number is not greater than epsln: the loop ends at
-// once as converged.
-TEST(Pqpipd, NotANumberIndexEndsAsConverged) {
-  OwnedQp qp = two_variables();
-  qp.b = {std::nan("")};
-  Solved s = solve(qp);
-  EXPECT_EQ(s.it.k, 0);
-  EXPECT_EQ(s.it.iconv, 1);
-  EXPECT_TRUE(std::isnan(s.it.tnorm));
+// An index that is not a number is never greater than epsln, yet says
+// nothing about convergence: the loop stops without converging (iconv 0)
+// and says why, after writing the index's iteration line; an infinite index
+// is a number, greater than any epsln, and the loop goes on to its limit.
+TEST(Pqpipd, NotANumberIndexStopsWithoutConverging) {
+  const struct {
+    const char* name;
+    void (*damage)(OwnedQp&);
+    qp::QpStop stop;
+    int k;
+    const char* index;  ///< the convergence index as the last iteration line shows it
+  } kCases[] = {
+      // The first evaluation: t is NaN at once.
+      {"NaN right-hand side", [](OwnedQp& qp) { qp.b = {std::nan("")}; }, qp::QpStop::not_a_number, 0, "NaN"},
+      {"NaN starting dual", [](OwnedQp& qp) { qp.y = {std::nan("")}; }, qp::QpStop::not_a_number, 0, "NaN"},
+      // After one Newton step: a zero starting x̃ makes v/x̃ infinite in the
+      // first direction; an infinite cost makes u infinite, and the step
+      // takes Infinity - Infinity into the iterate.
+      {"zero starting x", [](OwnedQp& qp) { qp.x = {0.0, 1.0}; }, qp::QpStop::not_a_number, 1, "NaN"},
+      {"infinite cost", [](OwnedQp& qp) { qp.c = {std::numeric_limits<double>::infinity(), 0.0}; },
+       qp::QpStop::not_a_number, 1, "NaN"},
+      // rho = 1 steps onto the boundary: a component of x̃ becomes zero and
+      // the next direction divides by it.
+      {"rho 1", [](OwnedQp& qp) { qp.settings.rho = 1.0; }, qp::QpStop::not_a_number, 2, "NaN"},
+      // Infinite is a number: with maxit = -1 the limit stops the loop at k = 0.
+      {"infinite right-hand side", [](OwnedQp& qp) {
+         qp.b = {std::numeric_limits<double>::infinity()};
+         qp.settings.maxit = -1;
+       }, qp::QpStop::iteration_limit, 0, "Infinity"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OwnedQp qp = two_variables();
+    qp.settings.iprint = 1;
+    c.damage(qp);
+    Solved s = solve(qp);
+    EXPECT_EQ(s.it.stop, c.stop);
+    EXPECT_EQ(s.it.iconv, 0);
+    EXPECT_EQ(s.it.k, c.k);
+    // The last iteration line shows the index that stopped the loop, right-justified in D12.5's 12 columns.
+    const std::size_t line = s.console.rfind("Iteration");
+    ASSERT_NE(line, std::string::npos);
+    const std::string last = s.console.substr(line, s.console.find("\r\n", line) - line);
+    const std::string index = "Convergence index = " + std::string(12 - std::strlen(c.index), ' ') + c.index;
+    EXPECT_EQ(last.substr(last.size() - index.size()), index);
+  }
 }
 
 }  // namespace

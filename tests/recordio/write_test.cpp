@@ -126,6 +126,7 @@ TEST(WriteStatement, ARefusedWriteIsError38) {
   } catch (const IoError& e) {
     EXPECT_EQ(e.number, 38);
     EXPECT_EQ(e.message(), "error during write, unit 4, file full.res");
+    EXPECT_EQ(e.where, "  the device refused the write: No space left on device");
   }
 }
 

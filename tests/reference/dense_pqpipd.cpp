@@ -196,20 +196,22 @@ void update_barrier(const DenseQpProblem& p, qp::QpIterate& it, double sigma) {
   it.mu = gap * sigma / p.nvar;
 }
 
-// The interior-point loop from the caller's point; true on convergence,
-// false when the iteration limit stops it.
-bool iterate_to_convergence(const DenseQpProblem& p, qp::QpIterate& it, const qp::QpSettings& s, const DenseQpWorkspace& ws,
-                            const qp::QpTrace& trace, recordio::OutputUnit& report) {
+// The interior-point loop from the caller's point, until it converges, the
+// iteration limit stops it, or the convergence index is not a number (the
+// program's stop rule, kept the same here so that only the structure differs).
+qp::QpStop iterate_to_convergence(const DenseQpProblem& p, qp::QpIterate& it, const qp::QpSettings& s,
+                                  const DenseQpWorkspace& ws, const qp::QpTrace& trace, recordio::OutputUnit& report) {
   const int maxit = s.maxit;
   for (;;) {
     residuals(p, it, ws.t, ws.u, ws.v);
     trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
     const double index = convergence_index(p, it, ws);
     trace.iteration(it.k, it.mu, index);
-    if (!(index > s.epsln)) return true;
+    if (std::isnan(index)) return qp::QpStop::not_a_number;
+    if (!(index > s.epsln)) return qp::QpStop::converged;
     // k cannot count past the largest integer: there the limit is reached
     // whatever maxit says, so maxit = 2^31 - 1 still ends the loop.
-    if (it.k > maxit || it.k == std::numeric_limits<int>::max()) return false;
+    if (it.k > maxit || it.k == std::numeric_limits<int>::max()) return qp::QpStop::iteration_limit;
 
     weights(p, it, ws.w);
     direction(p, it, s, ws, report);
@@ -235,8 +237,8 @@ void PQPIPD(DenseQpProblem& problem, qp::QpIterate& iterate, const qp::QpSetting
   trace.shifted(traced.problem, nflagged);
   iterate.k = 0;
   trace.banner();
-  const bool converged = iterate_to_convergence(problem, iterate, settings, work, trace, report);
-  iterate.iconv = converged ? 1 : 0;
+  iterate.stop = iterate_to_convergence(problem, iterate, settings, work, trace, report);
+  iterate.iconv = iterate.stop == qp::QpStop::converged ? 1 : 0;
   shift_back(problem, iterate.x);
 }
 

@@ -198,11 +198,6 @@ inline std::string warned(const std::vector<std::string>& warnings) {
          " above " + (warnings.size() > 1 ? "are" : "is") + " its likely cause, file tres.dad\n";
 }
 
-inline std::string trimmed(const std::string& text) {
-  std::size_t first = text.find_first_not_of(' ');
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 inline const std::string kLimitEnd = " Numero de iteracoes externas excede limite: kext = ";
 inline const std::string kQpFailureEnd = std::string(80, '*') + "\r\n\r\n\r\n";
 inline const std::string kConvergedEnd = "  " + std::string(82, '=') + "\r\n\r\n\r\n";
@@ -240,16 +235,18 @@ inline std::vector<Case> cases() {
   for (int r = 2; r <= 16; ++r) spots.push_back({kFirstLine[r], 1});
   for (Spot s : {Spot{12, 2}, Spot{15, 1}, Spot{18, 8}, Spot{21, 2}, Spot{22, 3}, Spot{3, 3}, Spot{2, 4}})
     spots.push_back(s);
+  // The diagnostic shows the field without its blanks, a tab escaped as \x09.
   const struct {
     const char* name;
     std::string text;
-  } kBad[] = {{"Letter", "      1.5x"}, {"Tab", "       1\t5"}, {"SecondPoint", "     1.2.5"}};
+    std::string shown;
+  } kBad[] = {{"Letter", "      1.5x", "1.5x"}, {"Tab", "       1\t5", "1\\x095"}, {"SecondPoint", "     1.2.5", "1.2.5"}};
   for (Spot s : spots) {
     for (const auto& bad : kBad) {
       const int r = record_of_line(s.line);
       all.push_back(stops_at(std::string(bad.name) + "InRecord" + std::to_string(r) + "Line" + std::to_string(s.line) +
                                  "Field" + std::to_string(s.field),
-                             with_field(s.line, s.field, bad.text), r, conversion(s.line, s.field, trimmed(bad.text)),
+                             with_field(s.line, s.field, bad.text), r, conversion(s.line, s.field, bad.shown),
                              64));
     }
   }

@@ -180,7 +180,9 @@ PipedRun run_into_closing_pipe(const fs::path& dir, std::size_t wanted) {
 
 TEST(ClosedConsole, RefusedWriteIsError38AndTheReportKeepsWhatWasWritten) {
   const std::string good = read_file(source("tests/examples/semana/expected.res"));
-  const std::string refused = "talvore: severe (38): error during write, unit -1, file stdout\n";
+  const std::string refused =
+      "talvore: severe (38): error during write, unit -1, file stdout\n"
+      "  the device refused the write: Broken pipe\n";
   // Closed before the start: the first prompt is refused, no file is opened.
   {
     const fs::path dir = fresh_folder("closed-console");
@@ -244,18 +246,19 @@ testing::TimedRun run_unprivileged(const fs::path& dir, const std::string& typed
   return testing::run_talvore(dir, typed, options);
 }
 
-TEST(UnreadableDataFile, AFolderEndsWithError24SayingWhy) {
+// A folder is not a regular file: refused before anything is opened for
+// writing, so no report appears next to it.
+TEST(UnreadableDataFile, AFolderIsRefusedBeforeAnyReportIsMade) {
   const fs::path dir = fresh_folder("data-folder");
   fs::create_directory(dir / "tres.dad");
   const testing::TimedRun run = run_timed(dir, "tres\n");
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.status, 24);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.diagnostics,
-            "talvore: severe (24): end-of-file during read, unit 3, file tres.dad\n"
-            "  at line 1, record 1: title: the file cannot be read: Is a directory\n");
-  // Both files were open when the title was read: the report is there, empty.
-  EXPECT_EQ(read_file((dir / "tres.res").string()), "");
+            "talvore: error: the data file tres.dad is a folder, not a regular file: it was not read and no report "
+            "was written; copy the study into a regular file and run again\n");
+  EXPECT_FALSE(fs::exists(dir / "tres.res"));
 }
 
 TEST(UnreadableDataFile, NoReadPermissionEndsWithError29AndNoReport) {
@@ -334,20 +337,28 @@ struct Unwritable {
   void (*prepare)(const fs::path& dir);
   std::string diagnostics;
   const char* console = "console.out";
+  int status = 38;
 };
 
-TEST(UnwritableReport, EndsWithError38) {
+TEST(UnwritableReport, EndsWithError38OrIsRefused) {
   const Unwritable kCases[] = {
       {"report name is a folder", [](const fs::path& dir) { fs::create_directory(dir / "tres.res"); },
        cannot_create("Is a directory")},
       {"report in a missing folder",
        [](const fs::path& dir) { fs::create_symlink(dir / "missing" / "tres.res", dir / "tres.res"); },
        cannot_create("No such file or directory")},
-      // The device takes nothing: the first write handed to it fails.
-      {"device full", [](const fs::path& dir) { fs::create_symlink("/dev/full", dir / "tres.res"); },
-       "talvore: severe (38): error during write, unit 4, file tres.res\n"},
+      // A device is not a regular file: the report is refused before anything
+      // is written (a full file system is error 38 with its reason, see
+      // hostile_user_test.cpp and write_test.cpp).
+      {"report on a full device", [](const fs::path& dir) { fs::create_symlink("/dev/full", dir / "tres.res"); },
+       "talvore: error: the report tres.res is a character device, not a regular file: nothing was written to "
+       "it; remove or rename it and run again\n",
+       "console.out", 1},
+      // The console device takes nothing: the first write handed to it fails.
       {"console device full", [](const fs::path&) {},
-       "talvore: severe (38): error during write, unit -1, file stdout\n", "/dev/full"},
+       "talvore: severe (38): error during write, unit -1, file stdout\n"
+       "  the device refused the write: No space left on device\n",
+       "/dev/full"},
   };
   const std::string data = read_file(source("examples/tres.dad"));
   for (const Unwritable& u : kCases) {
@@ -358,7 +369,7 @@ TEST(UnwritableReport, EndsWithError38) {
     const testing::TimedRun run = run_timed(dir, "tres\n", 20, "", u.console);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 38);
+    EXPECT_EQ(run.status, u.status);
     EXPECT_EQ(run.diagnostics, u.diagnostics);
     EXPECT_TRUE(read_file((dir / "tres.dad").string()) == data);
   }

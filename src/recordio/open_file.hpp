@@ -1,0 +1,35 @@
+#pragma once
+// Opening the data file and the report so that no name can destroy data or
+// hold the run: both must be regular files (a FIFO or a device would block
+// the run or never end a line), the report is never the data file (a link to
+// it would be emptied), and one report is written by one run at a time.
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+
+namespace talvore::recordio {
+
+/// Which file an open stream is, whatever name led to it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+/// Opens the existing regular file `path` for reading and tells which file it
+/// is. Refusal when it is not a regular file (before it is opened: a FIFO is
+/// never waited for); error 29 for `unit` when it cannot be opened.
+std::FILE* open_for_reading(const std::string& path, int unit, FileIdentity& identity);
+
+/// Creates or rewrites the report `path` for a run that reads `data`, named
+/// `data_name`. Refusal, with nothing changed, when it exists and is not a
+/// regular file, when it is the data file itself (the same device and inode:
+/// a symbolic or hard link to it), or when another run holds its lock; error
+/// 38 for `unit` when it cannot be opened. The report stays locked (an
+/// advisory lock) until the stream is closed; it is emptied only once the
+/// lock is held.
+std::FILE* open_report(const std::string& path, int unit, const FileIdentity& data, const std::string& data_name);
+
+}  // namespace talvore::recordio

@@ -1,0 +1,18 @@
+#pragma once
+// Bytes of a data file or of a typed name as the diagnostics show them.
+
+#include <string>
+#include <string_view>
+
+namespace talvore::recordio {
+
+/// The bytes with every control byte (0x00 to 0x1F), DEL and every byte from
+/// 0x80 on written as \xNN (two lower-case hex digits), so that a diagnostic
+/// can neither move the terminal's cursor nor change its colours, and a NUL
+/// or a tab stays visible.
+std::string printable(std::string_view bytes);
+
+/// Whether `bytes` holds a byte that printable() escapes below 0x20 or DEL.
+bool holds_control_byte(std::string_view bytes);
+
+}  // namespace talvore::recordio
