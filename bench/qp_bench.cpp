@@ -49,7 +49,8 @@ void BM_Givsol(benchmark::State& state) {
   for (int i = 0; i < m; ++i) ws.t[i] = qp.b[i];
   for (int j = 0; j < n; ++j) ws.u[j] = qp.c[j] - qp.z[j], ws.v[j] = qp.mu - qp.x[j] * qp.z[j];
   talvore::recordio::OutputUnit report(4, "bench.res", std::tmpfile(), true);
-  const talvore::givens::GivensProblem p{n, m, qp.ncdim, qp.nrdim, qp.amat_view(), ws.t, ws.u, ws.v, qp.x.data(), ws.w};
+  const talvore::qp::QpProblem problem = qp.problem();
+  const talvore::givens::GivensProblem p{n, m, qp.ncdim, qp.nrdim, problem.amat, ws.t, ws.u, ws.v, qp.x.data(), ws.w};
   const talvore::givens::GivensWorkspace gw{ws.hrow, ws.tws, ws.s, ws.rhsd, ws.ry, ws.d, ws.factor, ws.scratch};
   for (auto _ : state) {
     talvore::givens::givsol(p, 0, 1e-12, gw, ws.dy, report);

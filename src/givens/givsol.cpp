@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "givens/factor_solve.hpp"
 #include "givens/givsol_trace.hpp"
@@ -33,9 +34,13 @@ void reset_factor(GivensFactor& f, double* d, double* hrow, int mn) {
 }
 
 // hrow(l) = H(j, l) for l = 1..m+n, the identity in columns m+1..m+n; only
-// the entries the pattern lists are written, hrow being +0 elsewhere.
-void load_measurement(const GivensProblem& p, const FactorStructure& s, int j, double* hrow) {
-  for (int col : s.measurement_pattern().row(j)) hrow[col - 1] = p.H(j, col);
+// the entries H's pattern lists are written, hrow being +0 elsewhere (H is
+// +0 there too). H's pattern is the structure's measurement pattern, by
+// which clear_measurement puts them back to +0.
+void load_measurement(const GivensProblem& p, int j, double* hrow) {
+  const std::span<const int> states = p.H.row_columns(j);
+  const int* places = p.H.row_places(j);
+  for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
   hrow[p.m + j - 1] = 1.0;
 }
 
@@ -76,6 +81,9 @@ void givsol(const GivensProblem& p, int iprint, double epslgiv, const GivensWork
   GivensFactor& f = *ws.factor;
   const FactorStructure& s = *f.structure;
   require(s.measurements() == n && s.states() == m, "factor structure of another size");
+  require(p.H.rows() == n && p.H.cols() == m, "observation matrix of another size");
+  require(s.every_column() || s.measurement_pattern().entries() == p.H.pattern->entries(),
+          "factor structure built for another pattern");
   require(structure_suits(s, iprint, epslgiv), "factor structure does not suit the trace level or tolerance");
   double wssr = 0.0;  // d(m+1) after the last rotated measurement; 0 when none is rotated
 
@@ -85,7 +93,7 @@ void givsol(const GivensProblem& p, int iprint, double epslgiv, const GivensWork
   for (int j = 1; j <= n; ++j) {
     const double weight = p.w[j - 1];
     if (std::abs(weight) < epslgiv) continue;
-    load_measurement(p, s, j, ws.hrow);
+    load_measurement(p, j, ws.hrow);
     const int visited = rotate_measurement(f, j, weight, epslgiv, ws.hrow, ws.d, ws.scratch);
     wssr = ws.d[m];
     trace_lines::rotation(report, iprint, j, f, mn, wssr, ws.scratch);

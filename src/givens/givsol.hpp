@@ -13,13 +13,14 @@
 // The factor is held by its structure (factor.hpp), found once for the
 // pattern of H: the work is that of the entries the structure lists, every
 // one of them computed with exactly the operations of the dense rotations,
-// and the results are bit for bit those of the dense algorithm. The identity
-// appended to H is known, not stored. The QP solver calls it once per Newton
+// and the results are bit for bit those of the dense algorithm. H is held
+// by its pattern (sparse_matrix.hpp); the identity appended to it is known,
+// not stored. The QP solver calls it once per Newton
 // step with H = amat (one constraint per column). Every array comes from the
 // caller; nothing is allocated.
 
-#include "givens/column_major.hpp"
 #include "givens/factor.hpp"
+#include "givens/sparse_matrix.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::givens {
@@ -30,7 +31,7 @@ struct GivensProblem {
   int m = 0;                    ///< number of states (columns of H)
   int ld = 0;                   ///< row parameter for dimensioning H, as the trace header shows it
   int ldU = 0;                  ///< dimensioning parameter for U, as the trace header shows it
-  ConstMatrixView H;            ///< n × m observation matrix; zero outside the pattern its factor structure was built for
+  SparseMatrixView<const double> H;  ///< n × m observation matrix, held by the pattern its factor structure was built for
   const double* t = nullptr;    ///< m entries: first right-hand-side term
   const double* u = nullptr;    ///< n entries: second data vector
   const double* v = nullptr;    ///< n entries: third data vector

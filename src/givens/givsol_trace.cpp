@@ -28,13 +28,6 @@ const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
 const Layout kWeighted{"(/,/,' *** Weighted Sum of Squared Residuals = ',D11.4,' ***')"};
 const Layout kT1Title{"(/,/,' *****  Matriz T1  *****',/,/)"};
 
-// Row i, columns 1..ncols of a matrix, as one statement under `layout`.
-void write_row(recordio::OutputUnit& report, const Layout& layout, ConstMatrixView a, int i, int ncols) {
-  WriteStatement row(report, layout);
-  for (int l = 1; l <= ncols; ++l) row << a(i, l);
-  row.end();
-}
-
 // values[0..count) as one statement under `layout`.
 void write_values(recordio::OutputUnit& report, const Layout& layout, const double* values, int count) {
   WriteStatement row(report, layout);
@@ -49,7 +42,11 @@ void entry(recordio::OutputUnit& report, int iprint, const GivensProblem& p, dou
   recordio::write(report, p.n <= 999 ? kHeader : kWideHeader, p.n, p.m, p.ld, p.ldU);
   if (iprint != trace::kFull) return;
   recordio::write_free(report, "Observation Matrix");
-  for (int i = 1; i <= p.n; ++i) write_row(report, kVector, p.H, i, p.m);
+  for (int i = 1; i <= p.n; ++i) {
+    WriteStatement row(report, kVector);  // row i in full: +0 where the pattern lists no entry
+    p.H.pattern->each_place_in_row(i, [&](int, int place) { row << p.H.value(place); });
+    row.end();
+  }
   recordio::write_free(report, "epslgiv em givsol =");
   recordio::write(report, kVector, epslgiv);
   recordio::write(report, kWeightsTitle);

@@ -32,23 +32,21 @@ void size_model(const ModelData& md, Model& model) {
   model.nvar = md.nvar;
   model.ncons = md.ncons;
   const ModelLayout layout(md.nint);
-  const auto n = static_cast<std::size_t>(md.nint);
-  const auto ngen = static_cast<std::size_t>(layout.generation_variables());
   const auto nvar = static_cast<std::size_t>(md.nvar);
   const auto ncons = static_cast<std::size_t>(md.ncons);
-  model.amat.assign(nvar * ncons, 0.0);
+  model.pattern = constraint_pattern(layout);
+  model.losses = loss_pattern(layout);
+  model.amat.assign(static_cast<std::size_t>(model.pattern.entries()), 0.0);
+  model.amat0.assign(static_cast<std::size_t>(model.pattern.entries()), 0.0);
   model.rhs.assign(ncons, 0.0);
   model.cc.assign(nvar, 0.0);
   model.qq.assign(nvar, 0.0);
-  model.Zeta.assign(n * ngen, 0.0);
-  model.Gamma.assign(n * ngen, 0.0);
-  model.pattern = constraint_pattern(layout);
-  model.amat0.assign(static_cast<std::size_t>(model.pattern.by_constraint.entries()), 0.0);
-  model.losses_by_interval = loss_pattern(layout);
-  model.losses_by_variable = model.losses_by_interval.transposed();
+  model.Zeta.assign(static_cast<std::size_t>(model.losses.entries()), 0.0);
+  model.Gamma.assign(static_cast<std::size_t>(model.losses.entries()), 0.0);
 }
 
-// The constraint columns of amat (rows: variables), as the layout orders them:
+// The constraint columns of amat (rows: variables), as the layout orders them
+// (every other entry +0):
 //   power balance     pt(k) + ph(k)
 //   thermal upper     pt(k) + s1(k)
 //   thermal lower    -pt(k) + s2(k)
@@ -57,41 +55,37 @@ void size_model(const ModelData& md, Model& model) {
 //   water volume     -sum durn(k) ph(k)
 void build_constraints(const ModelData& md, Model& model) {
   const ModelLayout v(md.nint);
-  MatrixView amat = model.amat_view();
-  for (int j = 1; j <= md.ncons; ++j) {
-    for (int i = 1; i <= md.nvar; ++i) amat(i, j) = 0.0;
-  }
+  std::fill(model.amat.begin(), model.amat.end(), 0.0);
+  const auto amat = model.amat_view();
   for (int k = 1; k <= md.nint; ++k) {
-    amat(v.pt(k), v.balance(k)) = 1.0;
-    amat(v.ph(k), v.balance(k)) = 1.0;
-    amat(v.pt(k), v.thermal_upper(k)) = 1.0;
-    amat(v.thermal_upper_slack(k), v.thermal_upper(k)) = 1.0;
-    amat(v.pt(k), v.thermal_lower(k)) = -1.0;
-    amat(v.thermal_lower_slack(k), v.thermal_lower(k)) = 1.0;
-    amat(v.ph(k), v.hydro_upper(k)) = 1.0;
-    amat(v.hydro_upper_slack(k), v.hydro_upper(k)) = 1.0;
-    amat(v.ph(k), v.hydro_lower(k)) = -1.0;
-    amat(v.hydro_lower_slack(k), v.hydro_lower(k)) = 1.0;
+    amat.at(v.pt(k), v.balance(k)) = 1.0;
+    amat.at(v.ph(k), v.balance(k)) = 1.0;
+    amat.at(v.pt(k), v.thermal_upper(k)) = 1.0;
+    amat.at(v.thermal_upper_slack(k), v.thermal_upper(k)) = 1.0;
+    amat.at(v.pt(k), v.thermal_lower(k)) = -1.0;
+    amat.at(v.thermal_lower_slack(k), v.thermal_lower(k)) = 1.0;
+    amat.at(v.ph(k), v.hydro_upper(k)) = 1.0;
+    amat.at(v.hydro_upper_slack(k), v.hydro_upper(k)) = 1.0;
+    amat.at(v.ph(k), v.hydro_lower(k)) = -1.0;
+    amat.at(v.hydro_lower_slack(k), v.hydro_lower(k)) = 1.0;
   }
-  for (int k = 1; k <= md.nint; ++k) amat(v.ph(k), v.water()) = -md.durn[k - 1];
+  for (int k = 1; k <= md.nint; ++k) amat.at(v.ph(k), v.water()) = -md.durn[k - 1];
 }
 
+// Each constraint's column in full, nvar values: +0 where the pattern lists no entry.
 void write_constraints(const Model& model, OutputUnit& report) {
   static const Layout kHeading{"(/,/,' Matriz de Restricoes',/,/)"};
   write(report, kHeading);
-  const ConstMatrixView amat = model.amat_view();
-  for (int j = 1; j <= model.ncons; ++j) write_vector(report, amat.column(j), model.nvar);
-}
-
-// amat0: the entries of the pattern, constraint after constraint (every
-// other entry of amat is +0 as built).
-void copy_constraints(Model& model) {
-  const ConstMatrixView amat = model.amat_view();
-  std::size_t at = 0;
+  const qp::ConstraintMatrix amat = model.amat_view();
   for (int j = 1; j <= model.ncons; ++j) {
-    for (int i : model.pattern.by_constraint.row(j)) model.amat0[at++] = amat(i, j);
+    WriteStatement column(report, vector_layout());
+    model.pattern.each_place_in_column(j, [&](int, int place) { column << amat.value(place); });
+    column.end();
   }
 }
+
+// amat0: the matrix as built, held the same way.
+void copy_constraints(Model& model) { model.amat0 = model.amat; }
 
 // rhs: load, ptmax, -ptmin, phmax, -phmin per interval; (durtot a0 - vtot) / (durmax a1) for the water.
 void build_rhs(const ModelData& md, Model& model) {
@@ -144,26 +138,24 @@ void write_costs(const Model& model, OutputUnit& report) {
 // Gamma(k, ph(k)) = gamma_h; every other entry zero. Columns: the generation variables.
 void build_losses(const ModelData& md, Model& model) {
   const ModelLayout v(md.nint);
-  MatrixView zeta = model.zeta_view();
-  MatrixView gamma = model.gamma_view();
+  std::fill(model.Zeta.begin(), model.Zeta.end(), 0.0);
+  std::fill(model.Gamma.begin(), model.Gamma.end(), 0.0);
+  const auto zeta = model.zeta_view();
+  const auto gamma = model.gamma_view();
   for (int k = 1; k <= md.nint; ++k) {
-    for (int i = 1; i <= v.generation_variables(); ++i) {
-      zeta(k, i) = 0.0;
-      gamma(k, i) = 0.0;
-    }
-    zeta(k, v.pt(k)) = md.zeta_t;
-    zeta(k, v.ph(k)) = md.zeta_h;
-    gamma(k, v.pt(k)) = md.gamma_t;
-    gamma(k, v.ph(k)) = md.gamma_h;
+    zeta.at(k, v.pt(k)) = md.zeta_t;
+    zeta.at(k, v.ph(k)) = md.zeta_h;
+    gamma.at(k, v.pt(k)) = md.gamma_t;
+    gamma.at(k, v.ph(k)) = md.gamma_h;
   }
 }
 
-// Row k, one column per generation variable, each row starting on a new line.
-void write_rows(OutputUnit& report, ConstMatrixView m, int n) {
-  const ModelLayout v(n);
-  for (int k = 1; k <= n; ++k) {
+// Row k in full, one column per generation variable (+0 where the pattern
+// lists no entry), each row starting on a new line.
+void write_rows(OutputUnit& report, givens::SparseMatrixView<const double> m) {
+  for (int k = 1; k <= m.rows(); ++k) {
     WriteStatement statement(report, vector_layout());
-    for (int i = 1; i <= v.generation_variables(); ++i) statement << m(k, i);
+    m.pattern->each_place_in_row(k, [&](int, int place) { statement << m.value(place); });
     statement.end();
   }
 }
@@ -172,9 +164,9 @@ void write_losses(const Model& model, OutputUnit& report) {
   static const Layout kZetaHeading{"(/,/,' Matriz Zeta:',/,/)"};
   static const Layout kGammaHeading{"(/,/,' Matriz Gamma',/,/)"};
   write(report, kZetaHeading);
-  write_rows(report, model.zeta_view(), model.nint);
+  write_rows(report, model.zeta_view());
   write(report, kGammaHeading);
-  write_rows(report, model.gamma_view(), model.nint);
+  write_rows(report, model.gamma_view());
 }
 
 // The outer loop's starting point, as read.
@@ -185,13 +177,6 @@ void write_iteration_zero(const ModelData& md, OutputUnit& report) {
 }
 
 }  // namespace
-
-double Model::amat0_entry(int i, int j) const {
-  const std::span<const int> variables = pattern.by_constraint.row(j);
-  const auto it = std::lower_bound(variables.begin(), variables.end(), i);
-  if (it == variables.end() || *it != i) return 0.0;
-  return amat0[static_cast<std::size_t>(pattern.by_constraint.start[j - 1] + (it - variables.begin()))];
-}
 
 void build_model(const ModelData& md, Model& model, OutputUnit& report) {
   size_model(md, model);

@@ -11,8 +11,7 @@
 
 #include <vector>
 
-#include "givens/column_major.hpp"
-#include "givens/sparsity.hpp"
+#include "givens/sparse_matrix.hpp"
 #include "input/model_data.hpp"
 #include "qp/constraint_pattern.hpp"
 #include "recordio/output_unit.hpp"
@@ -21,36 +20,38 @@ namespace talvore::model {
 
 struct Model {
   int nint = 0;   ///< number of intervals n
-  int nvar = 0;   ///< number of primal variables, 6n; leading dimension of amat
+  int nvar = 0;   ///< number of primal variables, 6n
   int ncons = 0;  ///< number of constraints, 5n+1
 
-  /// amat(i, j): coefficient of variable i in constraint j; nvar rows,
-  /// ncons columns (the outer loop rewrites the power-balance entries).
-  /// Every entry outside `pattern` is +0.
+  /// amat(i, j): coefficient of variable i in constraint j; nvar rows, ncons
+  /// columns, held by `pattern`: the values of its entries, constraint after
+  /// constraint (the outer loop rewrites the power-balance entries). Every
+  /// other entry is +0, so it is not stored.
   std::vector<double> amat;
-  /// The constraint matrix as first built, never changed: its entries at the
-  /// places `pattern.by_constraint` lists, constraint after constraint; every
-  /// other entry is +0 (as in amat as built), so it is not stored.
+  /// The constraint matrix as first built, never changed, held the same way.
   std::vector<double> amat0;
   std::vector<double> rhs;    ///< right-hand sides of the constraints as built (ncons)
   std::vector<double> cc;     ///< linear cost coefficients: c1 pbase dur(k) on pt(k), zero elsewhere (nvar)
   std::vector<double> qq;     ///< diagonal quadratic cost coefficients: dur(k) pbase^2 qqq on pt(k), zero elsewhere (nvar)
   double c00 = 0.0;           ///< constant cost, durtot c0, $
-  std::vector<double> Zeta;   ///< linear loss coefficients, n x 2n, leading dimension n
-  std::vector<double> Gamma;  ///< quadratic loss coefficients (per unit), n x 2n, leading dimension n
+  /// Linear loss coefficients, n x 2n (row k: interval k; column i: generation
+  /// variable i), held by `losses`: the values of its entries, generation
+  /// variable after generation variable. Every other entry is +0.
+  std::vector<double> Zeta;
+  std::vector<double> Gamma;  ///< quadratic loss coefficients (per unit), n x 2n, held like Zeta
 
-  qp::ConstraintPattern pattern;                 ///< where the constraint matrix may be nonzero
-  givens::SparsityPattern losses_by_interval;    ///< where Zeta and Gamma may be nonzero: row k, the generation variables
-  givens::SparsityPattern losses_by_variable;    ///< the same by generation variable: row i, the intervals
+  qp::ConstraintPattern pattern;   ///< where the constraint matrix may be nonzero
+  givens::MatrixPattern losses;    ///< where Zeta and Gamma may be nonzero: row k, the generation variables
 
-  MatrixView amat_view() { return {amat.data(), nvar}; }
-  ConstMatrixView amat_view() const { return {amat.data(), nvar}; }
+  qp::ConstraintMatrix amat_view() const { return {&pattern, amat.data()}; }
+  givens::SparseMatrixView<double> amat_view() { return {&pattern, amat.data()}; }
+  qp::ConstraintMatrix amat0_view() const { return {&pattern, amat0.data()}; }
   /// The coefficient of variable i in constraint j as first built.
-  double amat0_entry(int i, int j) const;
-  MatrixView zeta_view() { return {Zeta.data(), nint}; }
-  ConstMatrixView zeta_view() const { return {Zeta.data(), nint}; }
-  MatrixView gamma_view() { return {Gamma.data(), nint}; }
-  ConstMatrixView gamma_view() const { return {Gamma.data(), nint}; }
+  double amat0_entry(int i, int j) const { return amat0_view()(i, j); }
+  givens::SparseMatrixView<const double> zeta_view() const { return {&losses, Zeta.data()}; }
+  givens::SparseMatrixView<double> zeta_view() { return {&losses, Zeta.data()}; }
+  givens::SparseMatrixView<const double> gamma_view() const { return {&losses, Gamma.data()}; }
+  givens::SparseMatrixView<double> gamma_view() { return {&losses, Gamma.data()}; }
 };
 
 /// Sizes and builds the model from the data (per unit, after read_data) and

@@ -122,7 +122,7 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
 
     qp::QpProblem problem{ncons,        nvar,           md.ncdim,        md.nrdim,
                           md.ncrdim,    qp.c.data(),    qp.q.data(),     model.amat_view(),
-                          &model.pattern, qp.b.data(),  md.xstatus.data(), md.xlowbd.data()};
+                          qp.b.data(),  md.xstatus.data(), md.xlowbd.data()};
     qp::QpIterate iterate;
     iterate.x = qp.x.data();
     iterate.y = state.y.data();

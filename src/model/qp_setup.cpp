@@ -36,15 +36,17 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
   }
   // y(j), j = 1..n, are the duals of the power balances; Gamma's columns are the generation variables.
   const ModelLayout v(md.nint);
-  ConstMatrixView Gamma = model.gamma_view();
+  const auto Gamma = model.gamma_view();
   const bool y_finite = givens::all_finite(Vector(y).first(static_cast<std::size_t>(md.nint)));
   for (int i = 1; i <= v.generation_variables(); ++i) {
     const double start = qp.q[i - 1];
     double qi = start;
-    for (int j : model.losses_by_variable.row(i)) qi += y[v.balance(j) - 1] * Gamma(j, i);
+    const std::span<const int> intervals = Gamma.column_rows(i);
+    const double* gamma = Gamma.column_values(i);
+    for (std::size_t e = 0; e < intervals.size(); ++e) qi += y[v.balance(intervals[e]) - 1] * gamma[e];
     if (!y_finite || !sparse_sum_settled(qi)) {
       qi = start;
-      for (int j = 1; j <= md.nint; ++j) qi += y[v.balance(j) - 1] * Gamma(j, i);
+      model.losses.each_place_in_column(i, [&](int j, int place) { qi += y[v.balance(j) - 1] * Gamma.value(place); });
     }
     qp.q[i - 1] = qi;
   }
@@ -57,16 +59,22 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
 void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
                     recordio::OutputUnit& report) {
   const ModelLayout v(md.nint);
-  ConstMatrixView Zeta = model.zeta_view();
-  ConstMatrixView Gamma = model.gamma_view();
+  const auto Zeta = model.zeta_view();
+  const auto Gamma = model.gamma_view();  // held by the same pattern: the same places
   const bool x_finite = givens::all_finite(Vector(md.xext).first(static_cast<std::size_t>(v.generation_variables())));
   for (int j = 1; j <= md.nint; ++j) {
     double loss = md.zeta_0;
-    for (int i : model.losses_by_interval.row(j)) loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
+    const std::span<const int> variables = Zeta.row_columns(j);
+    const int* places = Zeta.row_places(j);
+    for (std::size_t e = 0; e < variables.size(); ++e) {
+      const double x = md.xext[variables[e] - 1];
+      loss += (Zeta.values[places[e]] + 0.5 * Gamma.values[places[e]] * x) * x;
+    }
     if (!x_finite || !sparse_sum_settled(loss)) {
       loss = md.zeta_0;
-      for (int i = 1; i <= v.generation_variables(); ++i)
-        loss += (Zeta(j, i) + 0.5 * Gamma(j, i) * md.xext[i - 1]) * md.xext[i - 1];
+      model.losses.each_place_in_row(j, [&](int i, int place) {
+        loss += (Zeta.value(place) + 0.5 * Gamma.value(place) * md.xext[i - 1]) * md.xext[i - 1];
+      });
     }
     perdas[j - 1] = loss;
   }
@@ -77,26 +85,21 @@ void compute_losses(const input::ModelData& md, const Model& model, std::vector<
 void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,
                            QpArrays& qp) {
   const ModelLayout v(md.nint);
-  MatrixView amat = model.amat_view();
+  const auto amat = model.amat_view();
   for (int j = 1; j <= md.nint; ++j) {
-    amat(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];
-    amat(v.ph(j), v.balance(j)) = (1 - md.zeta_h) - md.gamma_h * md.xext[v.ph(j) - 1];
+    amat.at(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];
+    amat.at(v.ph(j), v.balance(j)) = (1 - md.zeta_h) - md.gamma_h * md.xext[v.ph(j) - 1];
   }
-  // amat0 holds the entries of the pattern, constraint after constraint; the rest are +0.
-  const givens::SparsityPattern& pattern = model.pattern.by_constraint;
+  const qp::ConstraintMatrix amat0 = model.amat0_view();
   const bool x_finite = givens::all_finite(Vector(md.xext).first(static_cast<std::size_t>(md.nvar)));
   for (int i = 1; i <= md.ncons; ++i) {
-    const double* built = model.amat0.data() + pattern.start[i - 1];
-    const std::span<const int> variables = pattern.row(i);
+    const double* built = amat0.column_values(i);
+    const std::span<const int> variables = amat0.column_rows(i);
     double residual = model.rhs[i - 1];
     for (std::size_t e = 0; e < variables.size(); ++e) residual -= built[e] * md.xext[variables[e] - 1];
     if (!x_finite || !sparse_sum_settled(residual)) {
       residual = model.rhs[i - 1];
-      std::size_t e = 0;
-      for (int l = 1; l <= md.nvar; ++l) {
-        const double coefficient = e < variables.size() && variables[e] == l ? built[e++] : 0.0;
-        residual -= coefficient * md.xext[l - 1];
-      }
+      model.pattern.each_place_in_column(i, [&](int l, int place) { residual -= amat0.value(place) * md.xext[l - 1]; });
     }
     qp.b[i - 1] = residual;
   }

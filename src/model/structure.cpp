@@ -19,10 +19,10 @@ qp::ConstraintPattern constraint_pattern(const ModelLayout& v) {
   return qp::ConstraintPattern::from_constraints(givens::SparsityPattern::from_rows(v.variables(), variables));
 }
 
-givens::SparsityPattern loss_pattern(const ModelLayout& v) {
+givens::MatrixPattern loss_pattern(const ModelLayout& v) {
   std::vector<std::vector<int>> generation(static_cast<std::size_t>(v.intervals()));
   for (int k = 1; k <= v.intervals(); ++k) generation[static_cast<std::size_t>(k - 1)] = {v.pt(k), v.ph(k)};
-  return givens::SparsityPattern::from_rows(v.generation_variables(), generation);
+  return givens::MatrixPattern::from_rows(givens::SparsityPattern::from_rows(v.generation_variables(), generation));
 }
 
 }  // namespace talvore::model

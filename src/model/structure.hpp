@@ -4,7 +4,7 @@
 // loop rewrites among them) and the loss matrices Zeta and Gamma. The
 // solver and the outer loop sum over these entries only.
 
-#include "givens/sparsity.hpp"
+#include "givens/sparse_matrix.hpp"
 #include "model/layout.hpp"
 #include "qp/constraint_pattern.hpp"
 
@@ -17,6 +17,6 @@ qp::ConstraintPattern constraint_pattern(const ModelLayout& layout);
 
 /// Row k (interval), columns the generation variables: pt(k) and ph(k), the
 /// entries of Zeta and Gamma that build_model sets.
-givens::SparsityPattern loss_pattern(const ModelLayout& layout);
+givens::MatrixPattern loss_pattern(const ModelLayout& layout);
 
 }  // namespace talvore::model

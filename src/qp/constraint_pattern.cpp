@@ -6,8 +6,7 @@ namespace talvore::qp {
 
 ConstraintPattern ConstraintPattern::from_constraints(givens::SparsityPattern by_constraint) {
   ConstraintPattern p;
-  p.by_variable = by_constraint.transposed();
-  p.by_constraint = std::move(by_constraint);
+  static_cast<givens::MatrixPattern&>(p) = givens::MatrixPattern::from_columns(std::move(by_constraint));
   return p;
 }
 

@@ -23,46 +23,56 @@ bool used_finite(const double* x, const int* use, int n) {
 }  // namespace
 
 void subtract_product(const QpProblem& p, const double* x, const int* use, double* r) {
+  const ConstraintMatrix& a = p.amat;
   const bool finite = used_finite(x, use, p.nvar);
   for (int i = 1; i <= p.ncons; ++i) {
     const double start = r[i - 1];
     double ri = start;
-    for (int j : p.pattern->by_constraint.row(i)) {
-      if (used(use, j)) ri = ri - p.amat(j, i) * x[j - 1];
+    const std::span<const int> variables = a.column_rows(i);
+    const double* coefficients = a.column_values(i);
+    for (std::size_t e = 0; e < variables.size(); ++e) {
+      const int j = variables[e];
+      if (used(use, j)) ri = ri - coefficients[e] * x[j - 1];
     }
     if (!finite || !sparse_sum_settled(ri)) {
       ri = start;
-      for (int j = 1; j <= p.nvar; ++j) {
-        if (used(use, j)) ri = ri - p.amat(j, i) * x[j - 1];
-      }
+      a.pattern->each_place_in_column(i, [&](int j, int place) {
+        if (used(use, j)) ri = ri - a.value(place) * x[j - 1];
+      });
     }
     r[i - 1] = ri;
   }
 }
 
 void subtract_transposed_product(const QpProblem& p, const double* y, double* r) {
+  const ConstraintMatrix& a = p.amat;
   const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
   for (int j = 1; j <= p.nvar; ++j) {
     const double start = r[j - 1];
     double rj = start;
-    for (int i : p.pattern->by_variable.row(j)) rj = rj - p.amat(j, i) * y[i - 1];
+    const std::span<const int> constraints = a.row_columns(j);
+    const int* places = a.row_places(j);
+    for (std::size_t e = 0; e < constraints.size(); ++e) rj = rj - a.values[places[e]] * y[constraints[e] - 1];
     if (!finite || !sparse_sum_settled(rj)) {
       rj = start;
-      for (int i = 1; i <= p.ncons; ++i) rj = rj - p.amat(j, i) * y[i - 1];
+      a.pattern->each_place_in_row(j, [&](int i, int place) { rj = rj - a.value(place) * y[i - 1]; });
     }
     r[j - 1] = rj;
   }
 }
 
 void add_transposed_product(const QpProblem& p, const double* y, double* r) {
+  const ConstraintMatrix& a = p.amat;
   const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
   for (int j = 1; j <= p.nvar; ++j) {
     const double start = r[j - 1];
     double rj = start;
-    for (int i : p.pattern->by_variable.row(j)) rj = rj + p.amat(j, i) * y[i - 1];
+    const std::span<const int> constraints = a.row_columns(j);
+    const int* places = a.row_places(j);
+    for (std::size_t e = 0; e < constraints.size(); ++e) rj = rj + a.values[places[e]] * y[constraints[e] - 1];
     if (!finite || !sparse_sum_settled(rj)) {
       rj = start;
-      for (int i = 1; i <= p.ncons; ++i) rj = rj + p.amat(j, i) * y[i - 1];
+      a.pattern->each_place_in_row(j, [&](int i, int place) { rj = rj + a.value(place) * y[i - 1]; });
     }
     r[j - 1] = rj;
   }

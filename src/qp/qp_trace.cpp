@@ -44,7 +44,12 @@ void QpTrace::entry(const QpProblem& p) const {
   recordio::write_free(report_, " xlowbd:");
   write(report_, kVector, first(p.xlowbd, p.nvar));
   write(report_, kMatrixTitle);
-  for (int i = 1; i <= p.ncons; ++i) write(report_, kVector, first(p.amat.column(i), p.nvar));
+  // Each constraint's column in full: +0 where the pattern lists no entry.
+  for (int i = 1; i <= p.ncons; ++i) {
+    recordio::WriteStatement column(report_, kVector);
+    p.amat.pattern->each_place_in_column(i, [&](int, int place) { column << p.amat.value(place); });
+    column.end();
+  }
 }
 
 void QpTrace::shifted(const QpProblem& p, int nflagged) const {

@@ -17,7 +17,7 @@ std::vector<double> zeros(int count) { return std::vector<double>(static_cast<st
 QpWorkspaceStorage::QpWorkspaceStorage(const ConstraintPattern& pattern, int iprint, double epslngiv)
     : n_(std::max(pattern.nvar(), 1)),
       m_(std::max(pattern.ncons(), 1)),
-      structure_(std::make_unique<givens::FactorStructure>(pattern.by_variable, iprint >= trace::kFull,
+      structure_(std::make_unique<givens::FactorStructure>(pattern.by_variable(), iprint >= trace::kFull,
                                                            !(epslngiv >= 0.0))),
       factor_(std::make_unique<givens::GivensFactor>(*structure_)),
       hrow_(zeros(m_ + n_)),

@@ -6,12 +6,12 @@
 // The programme, with m = ncons constraints and n = nvar variables:
 //   minimise Σ_j c_j·x_j + ½·Σ_j q_j·x_j²  subject to A·x = b, x_j ≥ l_j,
 // where amat(j, i) = A(i, j) and l_j is the next packed entry of xlowbd for a
-// flagged variable (xstatus(j) ≠ 0), 0 otherwise.
+// flagged variable (xstatus(j) ≠ 0), 0 otherwise. amat holds only the
+// entries of its pattern (qp/constraint_pattern.hpp); every other is +0.
 
 #include <memory>
 #include <vector>
 
-#include "givens/column_major.hpp"
 #include "givens/factor.hpp"
 #include "qp/constraint_pattern.hpp"
 
@@ -34,8 +34,7 @@ struct QpProblem {
   int ncrdim = 0;                 ///< ncdim + nrdim, the data file's combined parameter (storage extents come from the views)
   double* c = nullptr;            ///< n entries: linear cost ($ per unit power); left holding c + diag(q)·l
   const double* q = nullptr;      ///< n entries: diagonal of the quadratic cost ($ per unit power squared)
-  ConstMatrixView amat;           ///< amat(j, i): coefficient of variable j in constraint i; ld ≥ n, m columns; +0 outside `pattern`
-  const ConstraintPattern* pattern = nullptr;  ///< where amat may be nonzero; the workspace's factor was built for it
+  ConstraintMatrix amat;          ///< amat(j, i): coefficient of variable j in constraint i, held by its pattern (n rows, m columns), which the workspace's factor was built for
   double* b = nullptr;            ///< m entries: right-hand side (per unit); left holding b − A·l
   const int* xstatus = nullptr;   ///< n entries: non-zero when the variable's lower bound is in xlowbd, zero for a bound of 0
   const double* xlowbd = nullptr; ///< lower bounds of the flagged variables, packed: entry r belongs to the r-th flagged variable

@@ -25,7 +25,7 @@ TEST(FactorStructure, ModelFactorIsLinearInTheIntervals) {
   for (int N : {1, 2, 7, 8, 24, 168}) {
     SCOPED_TRACE("N = " + std::to_string(N));
     const model::ModelLayout layout(N);
-    const FactorStructure s(model::constraint_pattern(layout).by_variable, false, false);
+    const FactorStructure s(model::constraint_pattern(layout).by_variable(), false, false);
     const int m = layout.constraints();
     ASSERT_EQ(s.rows(), m);
     EXPECT_EQ(s.entries(), 41 * N);
@@ -41,7 +41,7 @@ TEST(FactorStructure, ModelFactorIsLinearInTheIntervals) {
 TEST(FactorStructure, VisitsAreOrderedPrefixes) {
   for (bool beyond : {false, true}) {
     const model::ModelLayout layout(8);
-    const FactorStructure s(model::constraint_pattern(layout).by_variable, beyond, false);
+    const FactorStructure s(model::constraint_pattern(layout).by_variable(), beyond, false);
     std::vector<int> live(static_cast<std::size_t>(s.rows()), 0);
     for (int j = 1; j <= s.measurements(); ++j) {
       int last = 0;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "givens/column_major.hpp"
 #include "support/capture.hpp"
 
 namespace talvore::givens {
@@ -21,13 +22,15 @@ namespace {
 using talvore::testing::CapturedUnit;
 
 // Storage for one givsol call. H gets a leading dimension larger than n and
-// n columns past the states, which givsol must leave alone; the factor is
-// structured for `pattern` (every entry of H by default) and sized for the
-// trace level and tolerance of each call.
+// n columns past the states, which givsol never sees: it takes H's entries
+// at `pattern` (every entry of H by default), gathered for each call. The
+// factor is structured for that pattern and sized for the trace level and
+// tolerance of each call.
 struct Storage {
   Storage(int n_, int m_) : Storage(SparsityPattern::dense(n_, m_)) {}
   explicit Storage(SparsityPattern pattern_)
-      : n(pattern_.rows), m(pattern_.cols), ldH(n + 3), pattern(std::move(pattern_)) {
+      : n(pattern_.rows), m(pattern_.cols), ldH(n + 3), matrix(MatrixPattern::from_rows(pattern_)),
+        pattern(std::move(pattern_)) {
     H.assign(static_cast<std::size_t>(ldH * (m + n)), 0.0);
     hrow.assign(m + n, 0.0), d.assign(m + n, 0.0), scratch.assign(2 * (m + n), 0.0);
     tws.assign(n, 0.0), rhsd.assign(n, 0.0), s.assign(m, 0.0), ry.assign(m, 0.0), dy.assign(m, 0.0);
@@ -40,17 +43,25 @@ struct Storage {
   void solve(double epslgiv, int iprint, recordio::OutputUnit& report) {
     structure.emplace(pattern, iprint >= 3, !(epslgiv >= 0.0));
     factor.emplace(*structure);
-    const GivensProblem p{n, m, 40, 30, Hv(), t.data(), u.data(), v.data(), x.data(), w.data()};
+    values.clear();
+    for (int i = 1; i <= m; ++i) {
+      for (int j : matrix.by_column.row(i)) values.push_back(Hv()(j, i));
+    }
+    const std::vector<double> given = values;
+    const GivensProblem p{n, m, 40, 30, {&matrix, values.data()}, t.data(), u.data(), v.data(), x.data(), w.data()};
     const GivensWorkspace ws{hrow.data(), tws.data(), s.data(), rhsd.data(), ry.data(), d.data(), &*factor,
                              scratch.data()};
     givsol(p, iprint, epslgiv, ws, dy.data(), report);
+    values_kept = values == given;
   }
 
   int n, m, ldH;
+  MatrixPattern matrix;  // H's pattern by states and by measurements
   SparsityPattern pattern;
   std::optional<FactorStructure> structure;
   std::optional<GivensFactor> factor;
-  std::vector<double> H, hrow, d, scratch, tws, rhsd, s, ry, dy, t, u, v, x, w;
+  std::vector<double> H, values, hrow, d, scratch, tws, rhsd, s, ry, dy, t, u, v, x, w;
+  bool values_kept = false;  // givsol left H's values as it was given them
 };
 
 // The normal equations (Hᵀ·W·H)·dy = t + Hᵀ·W·(u − v/x) over the measurements
@@ -137,8 +148,10 @@ TEST(Givsol, SolvesTheWeightedNormalEquations) {
     const std::vector<double> ref = normal_solution(st, std::vector<bool>(sz.n, true));
     EXPECT_LE(max_abs_diff(st.dy, ref), 1e-10 * max_abs(ref));
 
-    // H is read, never written: its columns 1..m as they were, and the
-    // columns past the states untouched (the appended identity is not stored).
+    // H is read, never written: the values handed over as they were, the
+    // caller's H with its columns past the states untouched (the appended
+    // identity is not stored).
+    EXPECT_TRUE(st.values_kept);
     EXPECT_EQ(st.H, H0);
     // The factor: U unit upper triangular with Uᵀ·D·U = Hᵀ·W·H, and Uᵀ·D·T1 = Hᵀ·W.
     for (int r = 1; r <= sz.m; ++r) {

@@ -90,6 +90,16 @@ System study_system(const char* data_file, int steps, OwnedQp& qp) {
   return newton_system(qp, xt, run.y, run.z, it.mu);
 }
 
+// H's entries at the pattern, constraint after constraint: the observation
+// matrix as givsol takes it (every entry outside the pattern is +0 in H).
+std::vector<double> held_by_pattern(System& s) {
+  std::vector<double> values;
+  for (int i = 1; i <= s.m; ++i) {
+    for (int j : s.pattern->by_constraint().row(i)) values.push_back(s.Hv()(j, i));
+  }
+  return values;
+}
+
 // Both algorithms on the same system; empty when every result agrees.
 std::string compare(System s, double eps, int iprint) {
   const int n = s.n, m = s.m, mn = m + n;
@@ -105,13 +115,16 @@ std::string compare(System s, double eps, int iprint) {
   CapturedUnit dense_report(4);
   reference::givsol(dp, iprint, eps, dw, ddy.data(), dense_report.unit());
 
-  // The structured one, H as the caller holds it.
+  // The structured one, H as the caller holds it: by its pattern.
   const std::vector<double> H0 = s.H;
-  const givens::FactorStructure structure(s.pattern->by_variable, iprint >= 3, !(eps >= 0.0));
+  const std::vector<double> values = held_by_pattern(s);
+  const std::vector<double> values0 = values;
+  const givens::FactorStructure structure(s.pattern->by_variable(), iprint >= 3, !(eps >= 0.0));
   givens::GivensFactor factor(structure);
   std::vector<double> hrow(mn, 99.0), sd(mn, 99.0), scratch(2 * mn, 99.0);
   std::vector<double> tws(n), ss(m), rhsd(n), ry(m), dy(m);
-  const givens::GivensProblem p{n, m, 40, 30, s.Hv(), s.t.data(), s.u.data(), s.v.data(), s.x.data(), s.w.data()};
+  const givens::GivensProblem p{n, m, 40, 30, {s.pattern, values.data()}, s.t.data(), s.u.data(), s.v.data(),
+                                s.x.data(), s.w.data()};
   const givens::GivensWorkspace w{hrow.data(), tws.data(), ss.data(), rhsd.data(), ry.data(), sd.data(), &factor,
                                   scratch.data()};
   CapturedUnit report(4);
@@ -143,6 +156,7 @@ std::string compare(System s, double eps, int iprint) {
                            [&](int k) { return dense_T1(i, k); }, n));
   }
   check(first_difference("H (never written)", vec(s.H), vec(H0), n * mn));
+  check(first_difference("H's values (never written)", vec(values), vec(values0), static_cast<int>(values.size())));
   if (diff.empty() && report.bytes() != dense_report.bytes()) diff = "trace differs";
   return diff;
 }

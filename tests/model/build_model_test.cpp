@@ -49,8 +49,8 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
   const int n = static_cast<int>(c.durations.size());
   ASSERT_EQ(m.nvar, 6 * n);
   ASSERT_EQ(m.ncons, 5 * n + 1);
-  ASSERT_EQ(m.amat.size(), static_cast<std::size_t>(6 * n * (5 * n + 1)));  // the constraint columns only
-  ASSERT_EQ(m.amat0.size(), static_cast<std::size_t>(m.pattern.by_constraint.entries()));  // the pattern's entries
+  ASSERT_EQ(m.amat.size(), static_cast<std::size_t>(m.pattern.entries()));  // the pattern's entries only
+  ASSERT_EQ(m.amat0.size(), static_cast<std::size_t>(m.pattern.entries()));
 
   std::vector<double> v(static_cast<std::size_t>(6 * n));
   for (int i = 1; i <= 6 * n; ++i) v[i - 1] = 0.37 * i - 0.011 * i * i;  // any distinct values
@@ -67,7 +67,7 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
     want[4 * n + k - 1] = -ph(k) + s(4, k);
     want[5 * n] += c.water[k - 1] * ph(k);
   }
-  const ConstMatrixView amat = m.amat_view();
+  const qp::ConstraintMatrix amat = m.amat_view();
   for (int j = 1; j <= m.ncons; ++j) {
     double lhs = 0.0;
     for (int i = 1; i <= m.nvar; ++i) {
@@ -82,12 +82,12 @@ TEST_P(ConstraintMatrix, ColumnsAreTheConstraints) {
   // variables by increasing number.
   for (int j = 1; j <= m.ncons; ++j) {
     for (int i = 1; i <= m.nvar; ++i) {
-      if (m.pattern.by_constraint.contains(j, i)) continue;
+      if (m.pattern.by_constraint().contains(j, i)) continue;
       EXPECT_TRUE(amat(i, j) == 0.0 && !std::signbit(amat(i, j))) << "outside the pattern: " << i << "," << j;
     }
   }
-  EXPECT_EQ(m.pattern.by_constraint.entries(), 10 * n + n);
-  EXPECT_EQ(m.pattern.by_variable.entries(), 10 * n + n);
+  EXPECT_EQ(m.pattern.by_constraint().entries(), 10 * n + n);
+  EXPECT_EQ(m.pattern.by_variable().entries(), 10 * n + n);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,8 +166,8 @@ TEST(BuildModel, LossMatricesGiveTheLossFormula) {
   const PhaseResult r = run_study(study_with_durations({"8.0", "8.0"}));
   const model::Model& m = r.model;
   const int n = 2;
-  const ConstMatrixView zeta = m.zeta_view();
-  const ConstMatrixView gamma = m.gamma_view();
+  const auto zeta = m.zeta_view();
+  const auto gamma = m.gamma_view();
   for (int k = 1; k <= n; ++k) {
     for (int i = 1; i <= 2 * n; ++i) {
       const bool own = i == k || i == n + k;

@@ -61,14 +61,21 @@ WholeRun run(const std::string& text, bool dense) {
   EXPECT_FALSE(phase.rejected);
   model::Model& model = phase.model;
   if (dense) {
-    std::vector<double> amat0;  // every entry, as the dense pattern lists them
-    for (int j = 1; j <= model.ncons; ++j) {
-      for (int i = 1; i <= model.nvar; ++i) amat0.push_back(model.amat0_entry(i, j));
-    }
-    model.amat0 = amat0;
+    // Every entry of each matrix, as the dense patterns list them: column
+    // after column, each column by increasing row.
+    auto every_entry = [](givens::SparseMatrixView<const double> a) {
+      std::vector<double> values;
+      for (int j = 1; j <= a.cols(); ++j) {
+        for (int i = 1; i <= a.rows(); ++i) values.push_back(a(i, j));
+      }
+      return values;
+    };
+    model.amat = every_entry(model.amat_view());
+    model.amat0 = every_entry(model.amat0_view());
+    model.Zeta = every_entry(model.zeta_view());
+    model.Gamma = every_entry(model.gamma_view());
     model.pattern = qp::ConstraintPattern::dense(model.nvar, model.ncons);
-    model.losses_by_interval = givens::SparsityPattern::dense(model.nint, 2 * model.nint);
-    model.losses_by_variable = model.losses_by_interval.transposed();
+    model.losses = givens::MatrixPattern::dense(model.nint, 2 * model.nint);
   }
   WholeRun r;
   CapturedUnit report(4), console(-1);

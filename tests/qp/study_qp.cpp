@@ -1,7 +1,10 @@
 #include "qp/study_qp.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "input/data_phase.hpp"
@@ -9,6 +12,26 @@
 #include "recordio/output_unit.hpp"
 
 namespace talvore::testing {
+namespace {
+
+// The values of the dense matrix `dense` (leading dimension pattern.nvar())
+// at the pattern's entries, constraint after constraint.
+std::vector<double> by_pattern(const std::vector<double>& dense, const qp::ConstraintPattern& pattern) {
+  const ConstMatrixView a{dense.data(), pattern.nvar()};
+  std::vector<double> values;
+  for (int j = 1; j <= pattern.ncons(); ++j) {
+    pattern.each_place_in_column(j, [&](int i, int place) {
+      if (place >= 0) {
+        values.push_back(a(i, j));
+      } else if (!(a(i, j) == 0.0 && !std::signbit(a(i, j)))) {
+        throw std::logic_error("amat(" + std::to_string(i) + ", " + std::to_string(j) + ") is outside the pattern");
+      }
+    });
+  }
+  return values;
+}
+
+}  // namespace
 
 OwnedQp::OwnedQp(int nvar_, int ncons_) : OwnedQp(qp::ConstraintPattern::dense(nvar_, ncons_)) {}
 
@@ -27,6 +50,7 @@ OwnedQp::OwnedQp(qp::ConstraintPattern pattern_)
       pattern(std::move(pattern_)) {}
 
 qp::QpProblem OwnedQp::problem() {
+  amat_by_pattern_ = by_pattern(amat, pattern);
   qp::QpProblem p;
   p.ncons = ncons;
   p.nvar = nvar;
@@ -35,8 +59,7 @@ qp::QpProblem OwnedQp::problem() {
   p.ncrdim = ncdim + nrdim;
   p.c = c.data();
   p.q = q.data();
-  p.amat = amat_view();
-  p.pattern = &pattern;
+  p.amat = {&pattern, amat_by_pattern_.data()};
   p.b = b.data();
   p.xstatus = xstatus.data();
   p.xlowbd = xlowbd.data();
@@ -83,7 +106,11 @@ OwnedQp first_qp(PhaseResult& phase) {
   qp.c = arrays.c;
   qp.q = arrays.q;
   qp.b = arrays.b;
-  std::copy(model.amat.begin(), model.amat.end(), qp.amat.begin());
+  const qp::ConstraintMatrix built = model.amat_view();
+  for (int j = 1; j <= model.ncons; ++j) {
+    const std::span<const int> variables = built.column_rows(j);
+    for (std::size_t e = 0; e < variables.size(); ++e) qp.amat_view()(variables[e], j) = built.column_values(j)[e];
+  }
   qp.xstatus = md.xstatus;
   qp.xlowbd = md.xlowbd;
   qp.x.assign(md.xini.begin(), md.xini.begin() + md.nvar);

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "givens/column_major.hpp"
 #include "qp/qp_types.hpp"
 
 namespace talvore::testing {
 
-/// A QP with its own storage. amat has the leading dimension nvar and room
-/// for nvar columns past the constraints, which the solver must leave alone;
-/// the dimension parameters shown in the trace are the data file's.
+/// A QP with its own storage. amat is dense, with the leading dimension nvar
+/// and room for nvar columns past the constraints (the dense reference solver
+/// works there); problem() hands the solver its entries at the pattern, every
+/// other entry of the constraint columns being +0. The dimension parameters
+/// shown in the trace are the data file's.
 struct OwnedQp {
   /// nvar variables, ncons constraints, every entry of amat in the pattern, all data zero.
   OwnedQp(int nvar, int ncons);
@@ -32,6 +35,8 @@ struct OwnedQp {
   qp::ConstraintPattern pattern;
 
   MatrixView amat_view() { return {amat.data(), nvar}; }
+  /// The problem, amat held by the pattern: its entries taken from the dense
+  /// amat now (a logic_error when an entry outside the pattern is not +0).
   qp::QpProblem problem();
   qp::QpIterate iterate();  ///< x, y, z point into this storage; mu from `mu`
   /// The solver's workspace, sized for the pattern and the current settings
@@ -40,6 +45,7 @@ struct OwnedQp {
 
  private:
   std::optional<qp::QpWorkspaceStorage> storage_;
+  std::vector<double> amat_by_pattern_;  // the values problem() handed out last
 };
 
 /// Path of a file of the project, from its root.

@@ -11,22 +11,29 @@
 namespace talvore::reference {
 namespace {
 
-// The same problem as the program's trace takes it.
-qp::QpProblem as_problem(const DenseQpProblem& p) {
-  qp::QpProblem q;
-  q.ncons = p.ncons;
-  q.nvar = p.nvar;
-  q.ncdim = p.ncdim;
-  q.nrdim = p.nrdim;
-  q.ncrdim = p.ncrdim;
-  q.c = p.c;
-  q.q = p.q;
-  q.amat = p.amat;
-  q.b = p.b;
-  q.xstatus = p.xstatus;
-  q.xlowbd = p.xlowbd;
-  return q;
-}
+// The same problem as the program's trace takes it: amat's constraint
+// columns held by the full pattern.
+struct TracedProblem {
+  explicit TracedProblem(const DenseQpProblem& p) : pattern(qp::ConstraintPattern::dense(p.nvar, p.ncons)) {
+    for (int i = 1; i <= p.ncons; ++i) {
+      for (int j = 1; j <= p.nvar; ++j) values.push_back(p.amat(j, i));
+    }
+    problem.ncons = p.ncons;
+    problem.nvar = p.nvar;
+    problem.ncdim = p.ncdim;
+    problem.nrdim = p.nrdim;
+    problem.ncrdim = p.ncrdim;
+    problem.c = p.c;
+    problem.q = p.q;
+    problem.amat = {&pattern, values.data()};
+    problem.b = p.b;
+    problem.xstatus = p.xstatus;
+    problem.xlowbd = p.xlowbd;
+  }
+  qp::ConstraintPattern pattern;
+  std::vector<double> values;
+  qp::QpProblem problem;
+};
 
 std::vector<double> zeros(int count) { return std::vector<double>(static_cast<std::size_t>(std::max(count, 1)), 0.0); }
 
@@ -224,9 +231,10 @@ qp::QpStop iterate_to_convergence(const DenseQpProblem& p, qp::QpIterate& it, co
 void PQPIPD(DenseQpProblem& problem, qp::QpIterate& iterate, const qp::QpSettings& settings, const DenseQpWorkspace& work,
             recordio::OutputUnit& report, recordio::OutputUnit& console) {
   const qp::QpTrace trace(report, console, settings.iprint);
-  trace.entry(as_problem(problem));
+  const TracedProblem traced(problem);  // b and c are the caller's arrays: the trace sees them shifted
+  trace.entry(traced.problem);
   const int nflagged = shift_to_zero_bounds(problem);
-  trace.shifted(as_problem(problem), nflagged);
+  trace.shifted(traced.problem, nflagged);
   iterate.k = 0;
   trace.banner();
   iterate.stop = iterate_to_convergence(problem, iterate, settings, work, trace, report);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "givens/column_major.hpp"
 #include "qp/qp_types.hpp"
 #include "recordio/output_unit.hpp"
 
