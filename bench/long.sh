@@ -9,8 +9,9 @@
 #     (the Ipopt peer: give its path in IPOPT_PEER; skipped without it) and
 #     with the floor program, at 24 and 168 intervals: medians of runs in
 #     rounds of alternating order (hyperfine), with the report written to its
-#     file and to /dev/null (the difference is the cost of writing the report
-#     to disk; its formatting is in both);
+#     file on disk and to a file in memory (/dev/shm; the program refuses a
+#     device such as /dev/null as its report): the difference is the cost of
+#     the disk, the formatting is in both;
 #   - the peak memory of each (/usr/bin/time -v, largest resident set).
 #
 #   IPOPT_PEER=/path/to/hts_ipopt bash bench/long.sh [RUNS]     (RUNS per command, default 20)
@@ -35,7 +36,8 @@ floor=$build/bench/floor
 peer=${IPOPT_PEER:-}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+memory=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work" "$memory"' EXIT
 
 # Time of one Newton step, in-process: rounds of the four sizes one after the
 # other (a drift of the machine's speed reaches every size alike), the median
@@ -105,10 +107,9 @@ for n in 24 168; do
   name=s$n
   cp "$root/tests/long/$name.dad" "$work/"
   echo "$name" >"$work/$name.in"
-  mkdir -p "$work/null" && cp "$root/tests/long/$name.dad" "$work/null/" && echo "$name" >"$work/null/$name.in"
-  ln -sf /dev/null "$work/null/$name.res"
+  cp "$root/tests/long/$name.dad" "$memory/" && echo "$name" >"$memory/$name.in"
   cd "$work"
-  commands=("$program < $name.in > /dev/null" "cd null && $program < $name.in > /dev/null" "$floor < $name.in > /dev/null")
+  commands=("$program < $name.in > /dev/null" "cd $memory && $program < $name.in > /dev/null" "$floor < $name.in > /dev/null")
   [ -n "$peer" ] && commands+=("$peer $name.dad > /dev/null")
   # Rounds in alternating order, so that a drift of the machine's speed reaches every command alike.
   rounds=5
@@ -120,7 +121,8 @@ for n in 24 168; do
       order=()
       for ((c = ${#commands[@]} - 1; c >= 0; c--)); do order+=("${commands[c]}"); done
     fi
-    hyperfine --style none --warmup 2 --runs "$per_round" --export-json "$work/$name.json" "${order[@]}" >/dev/null 2>&1
+    hyperfine --style none --warmup 2 --runs "$per_round" --export-json "$work/$name.json" "${order[@]}" >/dev/null 2>"$work/hyperfine.log" ||
+      { cat "$work/hyperfine.log" >&2; exit 1; }
     python3 - "$work/$name.json" >>"$work/$name.times" <<'PY'
 import json, sys
 for r in json.load(open(sys.argv[1]))["results"]:
@@ -136,13 +138,13 @@ times = {}
 for line in open(sys.argv[1]):
     command, t = line.split()
     times.setdefault(command, []).append(float(t))
-labels = ["program", "program, report to /dev/null", "floor", "Ipopt peer"]
+labels = ["program", "program, report in memory", "floor", "Ipopt peer"]
 med = [statistics.median(times[c.replace(" ", "_")]) for c in sys.argv[2:]]
 for label, m in zip(labels, med):
     print(f"  {label:32s} {m * 1e3:8.2f} ms")
 if len(med) > 3:
     print(f"  program / Ipopt peer             {med[0] / med[3]:8.3f}")
-print(f"  report to its file minus to /dev/null {(med[0] - med[1]) * 1e3:6.2f} ms")
+print(f"  report on disk minus in memory     {(med[0] - med[1]) * 1e3:6.2f} ms")
 PY
   echo "  peak memory: program $(peak "$program < $name.in") MiB" \
        "${peer:+, Ipopt peer $(peak "$peer $name.dad") MiB}"
