@@ -44,7 +44,13 @@ void subtract_product(const QpProblem& p, const double* x, const int* use, doubl
   }
 }
 
-void subtract_transposed_product(const QpProblem& p, const double* y, double* r) {
+namespace {
+
+// r(j) = r(j) ∓ Σ_i amat(j, i)·y(i), the sign chosen when compiled so that
+// each term is the very subtraction or addition of the dense loop.
+template <bool kSubtract>
+void transposed_product(const QpProblem& p, const double* y, double* r) {
+  const auto accumulate = [](double sum, double term) { return kSubtract ? sum - term : sum + term; };
   const ConstraintMatrix& a = p.amat;
   const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
   for (int j = 1; j <= p.nvar; ++j) {
@@ -52,30 +58,19 @@ void subtract_transposed_product(const QpProblem& p, const double* y, double* r)
     double rj = start;
     const std::span<const int> constraints = a.row_columns(j);
     const int* places = a.row_places(j);
-    for (std::size_t e = 0; e < constraints.size(); ++e) rj = rj - a.values[places[e]] * y[constraints[e] - 1];
+    for (std::size_t e = 0; e < constraints.size(); ++e) rj = accumulate(rj, a.values[places[e]] * y[constraints[e] - 1]);
     if (!finite || !sparse_sum_settled(rj)) {
       rj = start;
-      a.pattern->each_place_in_row(j, [&](int i, int place) { rj = rj - a.value(place) * y[i - 1]; });
+      a.pattern->each_place_in_row(j, [&](int i, int place) { rj = accumulate(rj, a.value(place) * y[i - 1]); });
     }
     r[j - 1] = rj;
   }
 }
 
-void add_transposed_product(const QpProblem& p, const double* y, double* r) {
-  const ConstraintMatrix& a = p.amat;
-  const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
-  for (int j = 1; j <= p.nvar; ++j) {
-    const double start = r[j - 1];
-    double rj = start;
-    const std::span<const int> constraints = a.row_columns(j);
-    const int* places = a.row_places(j);
-    for (std::size_t e = 0; e < constraints.size(); ++e) rj = rj + a.values[places[e]] * y[constraints[e] - 1];
-    if (!finite || !sparse_sum_settled(rj)) {
-      rj = start;
-      a.pattern->each_place_in_row(j, [&](int i, int place) { rj = rj + a.value(place) * y[i - 1]; });
-    }
-    r[j - 1] = rj;
-  }
-}
+}  // namespace
+
+void subtract_transposed_product(const QpProblem& p, const double* y, double* r) { transposed_product<true>(p, y, r); }
+
+void add_transposed_product(const QpProblem& p, const double* y, double* r) { transposed_product<false>(p, y, r); }
 
 }  // namespace talvore::qp
