@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/report_schedule.hpp"
 #include "support/run_program.hpp"
 
 namespace talvore {
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 using testing::fresh_folder;
 using testing::read_file;
 using testing::run_talvore;
+using testing::read_report_schedule;
+using testing::ReportRow;
+using testing::ReportSchedule;
 
 struct Study {
   const char* name;      // folder of the test
@@ -156,42 +160,6 @@ StudyData read_study(const std::string& path) {
   return d;
 }
 
-struct ScheduleRow {
-  double dur, load, pt, ph, losses, volume, lambda;
-};
-
-struct Schedule {
-  std::vector<ScheduleRow> rows;
-  double total_volume = 0, total_cost = 0, water_value = 0;
-};
-
-// The schedule table and the totals, cut from their fixed columns in the report.
-Schedule read_schedule(const std::string& report) {
-  Schedule s;
-  std::istringstream in(report);
-  bool in_table = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find("($/MW)") != std::string::npos) {
-      in_table = true;
-      continue;
-    }
-    auto field = [&](std::size_t at, std::size_t w) { return std::stod(line.substr(at, w)); };
-    // The interval number under I2 after 7 blanks, under I3 after 6 from 100 on.
-    if (in_table && line.size() >= 84 && line.substr(0, 6) == "      ") {
-      s.rows.push_back({field(13, 10), field(23, 9), field(32, 10), field(43, 10), field(54, 10), field(64, 9),
-                        field(74, 10)});
-    } else if (in_table && line.find('=') != std::string::npos) {
-      in_table = false;
-    }
-    auto total = [&](const char* label) { return std::stod(line.substr(line.find(label) + std::string(label).size())); };
-    if (line.find("Volume total turbinado = ") != std::string::npos) s.total_volume = total("turbinado = ");
-    if (line.find("Custo total da geracao termica = ") != std::string::npos) s.total_cost = total("termica = ");
-    if (line.find("Valor marginal da agua = ") != std::string::npos) s.water_value = total("agua = ");
-  }
-  return s;
-}
-
 // Half a unit in the 4th significant digit: what a G?.4 field can be off by.
 double printed_tolerance(double v) { return 5e-4 * std::fabs(v) + 1e-12; }
 
@@ -199,14 +167,14 @@ TEST_P(WholeRun, ConvergedSchedulesObeyThePhysics) {
   {
     const Study& s = GetParam();
     Outcome out = run_study(s);
-    Schedule schedule = read_schedule(out.report);
+    ReportSchedule schedule = read_report_schedule(out.report);
     if (schedule.rows.empty()) return;  // a run that stopped before the results
     StudyData d = read_study(source(s.data));
     ASSERT_EQ(static_cast<int>(schedule.rows.size()), d.n);
 
     double volume = 0;
     for (int j = 0; j < d.n; ++j) {
-      const ScheduleRow& r = schedule.rows[static_cast<std::size_t>(j)];
+      const ReportRow& r = schedule.rows[static_cast<std::size_t>(j)];
       const double pt = r.pt, ph = r.ph;
       // The balance: generation equals load plus the losses of the data file's formula.
       double losses = d.zeta_0 + d.zeta_t * pt + d.zeta_h * ph + 0.5 * d.gamma_t * pt * pt + 0.5 * d.gamma_h * ph * ph;

@@ -14,17 +14,12 @@
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
+#include "support/input_over.hpp"
 
 namespace talvore::recordio {
 namespace {
 
-// An input unit over the given file contents.
-std::unique_ptr<InputUnit> unit_over(const std::string& bytes, const std::string& name = "study.dad") {
-  std::FILE* f = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::rewind(f);
-  return std::make_unique<InputUnit>(3, name, f, true);
-}
+using testing::unit_over;
 
 const std::string k2MiB(2u << 20, 'x');
 

@@ -11,17 +11,12 @@
 #include "recordio/layout.hpp"
 #include "recordio/printable.hpp"
 #include "recordio/read_statement.hpp"
+#include "support/input_over.hpp"
 
 namespace talvore::recordio {
 namespace {
 
-// An input unit over the given file contents.
-std::unique_ptr<InputUnit> unit_over(const std::string& bytes, const std::string& name = "study.dad") {
-  std::FILE* f = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::rewind(f);
-  return std::make_unique<InputUnit>(3, name, f, true);
-}
+using testing::unit_over;
 
 TEST(Printable, ControlBytesDelAndBytesFrom0x80AreEscaped) {
   const struct {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 namespace talvore::testing {
 namespace {
@@ -30,37 +29,6 @@ std::string text(const char* format, Values... values) {
 
 double Deviations::worst() const {
   return std::max({balance, limits, losses, volume, cost, thermal_optimality, hydro_optimality});
-}
-
-ReportSchedule read_report_schedule(const std::string& report) {
-  ReportSchedule s;
-  std::istringstream in(report);
-  bool in_table = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find("($/MW)") != std::string::npos) {
-      in_table = true;
-      continue;
-    }
-    // (7X,I2,4X,G10.4,G9.4,G10.4,1X,G10.4,1X,G10.4,G9.4,1X,G10.4), the
-    // interval number in 6X,I3 from 100 on: columns 7-9, 14-23, 24-32,
-    // 33-42, 44-53, 55-64, 65-73 and 75-84 (from 1).
-    auto field = [&](std::size_t at, std::size_t w) { return std::stod(line.substr(at, w)); };
-    if (in_table && line.size() >= 84 && line.find('=') == std::string::npos) {
-      s.rows.push_back({std::stoi(line.substr(6, 3)), field(13, 10), field(23, 9), field(32, 10), field(43, 10),
-                        field(54, 10), field(64, 9), field(74, 10)});
-      s.row_texts.push_back(line);
-    } else if (in_table && line.find('=') != std::string::npos) {
-      in_table = false;
-    }
-    auto total = [&](const char* label) {
-      return std::stod(line.substr(line.find(label) + std::string(label).size()));
-    };
-    if (line.find("Volume total turbinado = ") != std::string::npos) s.total_volume = total("turbinado = ");
-    if (line.find("Custo total da geracao termica = ") != std::string::npos) s.total_cost = total("termica = ");
-    if (line.find("Valor marginal da agua = ") != std::string::npos) s.water_value = total("agua = ");
-  }
-  return s;
 }
 
 Deviations check_schedule(const studywriter::StudyDescription& s, const ReportSchedule& r,

@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "studywriter/description.hpp"
+#include "support/report_schedule.hpp"
 
 namespace talvore::testing {
-
-struct ReportRow {
-  int interval = 0;
-  double dur = 0, load = 0, pt = 0, ph = 0, losses = 0, volume = 0, lambda = 0;
-};
-
-struct ReportSchedule {
-  std::vector<ReportRow> rows;
-  double total_volume = 0, total_cost = 0, water_value = 0;
-  std::vector<std::string> row_texts;  ///< the rows as printed, without CR LF
-};
-
-/// The schedule table and the three totals of a report; no rows when the
-/// run did not converge.
-ReportSchedule read_report_schedule(const std::string& report);
 
 /// The largest deviations found, each as a fraction of what the printed
 /// digits allow (1 = at the edge of the tolerance).
