@@ -1,0 +1,29 @@
+#pragma once
+// Small system studies the tests share, built as the reader would fill them
+// (engineer's units, every per-interval vector complete).
+
+#include "study/system_study.hpp"
+
+namespace talvore::testing {
+
+/// The course's hydrothermal example: one steam unit (575 + 9.2·P +
+/// 0.00184·P² $/h, 150 to 1500 MW), one hydro plant (330 + 4.97·P acre-ft/h,
+/// 0 to 1000 MW) with a reservoir of 60 000 to 120 000 acre-ft starting at
+/// 100 000 and ending at 90 000, inflow 2000 acre-ft/h; four intervals of 12 h
+/// with loads 1200, 1500, 1100 and 1800 MW. No losses.
+study::SystemStudy textbook_hydrothermal();
+
+/// Three thermal units with a full loss matrix (a classic dispatch example,
+/// B given per unit on 100 MVA and converted to MW), over four intervals.
+study::SystemStudy three_thermal_losses();
+
+/// Two thermal units, a chain of two reservoirs (the upper one releasing
+/// into the lower one `delay` intervals later, past releases given), the
+/// lower one allowed to spill, and a third plant with a total-water target;
+/// a full loss matrix; six intervals of 2 h.
+study::SystemStudy cascade(int delay);
+
+/// The same per-interval value n times.
+std::vector<double> repeated(double value, int n);
+
+}  // namespace talvore::testing
