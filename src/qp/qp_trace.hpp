@@ -10,8 +10,10 @@ namespace talvore::qp {
 
 class QpTrace {
  public:
-  QpTrace(recordio::OutputUnit& report, recordio::OutputUnit& console, int iprint)
-      : report_(report), console_(console), iprint_(iprint) {}
+  /// `by_entries` lists the constraint matrix by its entries (a system
+  /// study's, whose full columns would be n × m numbers).
+  QpTrace(recordio::OutputUnit& report, recordio::OutputUnit& console, int iprint, bool by_entries = false)
+      : report_(report), console_(console), iprint_(iprint), by_entries_(by_entries) {}
 
   /// Flags, bounds and constraint matrix as received (exactly level 2).
   void entry(const QpProblem& problem) const;
@@ -34,6 +36,7 @@ class QpTrace {
   recordio::OutputUnit& report_;
   recordio::OutputUnit& console_;
   int iprint_;
+  bool by_entries_;
 };
 
 }  // namespace talvore::qp

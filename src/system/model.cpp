@@ -59,6 +59,9 @@ SystemModel::SystemModel(const study::SystemStudy& s, HessianForm f)
     for (std::size_t i = 0; i < B.size(); ++i) B[i] = s.losses->B[i] * pb;
     B0 = s.losses->B0;
     B00 = s.losses->B00 / pb;
+    // The modes carry the whole quadratic part (what they leave out, the
+    // eigenvalues dropped as zero, carries no loss).
+    if (modes.count() > 0) std::fill(B.begin(), B.end(), 0.0);
   }
 
   lower.assign(static_cast<std::size_t>(nvar()), 0.0);  // spills and rooms: 0

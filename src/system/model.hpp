@@ -49,7 +49,7 @@ struct SystemModel {
   int T = 0;                        ///< intervals
   int K = 0;                        ///< units
   std::vector<double> load;         ///< per unit, per interval
-  std::vector<double> B;            ///< K × K, per unit: B in 1/MW times the power base
+  std::vector<double> B;            ///< K × K, per unit: B in 1/MW times the power base; 0 when the modes carry it
   std::vector<double> B0;           ///< K
   double B00 = 0.0;                 ///< per unit
   std::vector<double> lower;        ///< per variable (nvar): its lower bound, per unit

@@ -7,6 +7,7 @@
 namespace talvore::system {
 namespace {
 
+
 // The rows' entries into the values of A, in the pattern's order, and their residuals into b.
 class ProgrammeSink : public RowSink {
  public:
@@ -46,7 +47,7 @@ void diagonal_hessian(const SystemModel& m, const std::vector<double>& y, std::v
     for (int r = 0; r < v.modes(); ++r) {
       q[static_cast<std::size_t>(v.mode(t, r) - 1)] += 2.0 * lambda * m.modes.sigma[static_cast<std::size_t>(r)];
     }
-    if (v.modes() == 0) {
+    {
       for (int k = 0; k < m.K; ++k) {
         double h = 2.0 * lambda * m.B[static_cast<std::size_t>(k * m.K + k)];
         if (m.form == HessianForm::row_sums) {
@@ -78,7 +79,7 @@ void diagonal_hessian(const SystemModel& m, const std::vector<double>& y, std::v
     }
   }
   for (double& h : q)
-    if (!(h >= 0.0)) h = 0.0;
+    if (!(h >= kCurvatureFloor)) h = kCurvatureFloor;
 }
 
 void build_programme(const SystemModel& m, const std::vector<double>& xext, const std::vector<double>& y,

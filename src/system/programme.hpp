@@ -16,6 +16,16 @@
 
 namespace talvore::system {
 
+// The least curvature a variable gets, per unit. With none (a linear
+// discharge, a volume, a spill, a room) the weight 1/(z/x + q) of a variable
+// away from its bounds grows as 1/mu, and the primal direction
+// W·(Aᵀ·dy − u + v/x) loses its digits to the cancellation inside the
+// bracket: on a generated week the primal residual stalled at 1e-9 and then
+// grew until the QP failed. With this floor the weights stay below 1e8. The
+// outer loop's fixed point does not depend on q, and a term this small
+// changed no outer iteration on the generated systems.
+inline constexpr double kCurvatureFloor = 1e-8;
+
 struct Programme {
   explicit Programme(const SystemModel& model);
   std::vector<double> c;       ///< nvar
@@ -32,9 +42,11 @@ void build_programme(const SystemModel& model, const std::vector<double>& xext, 
                      Programme& p);
 
 /// The diagonal Hessian with the duals y (model.form says how the
-/// loss cross terms enter). A negative diagonal entry, a curvature weighted
-/// by a dual of the wrong sign, is replaced by 0: PQPIPD's weights
-/// 1/(z/x + q) need q ≥ 0, and the fixed point does not depend on q.
+/// loss cross terms enter). An entry below 1e-8 (per unit) is raised to it:
+/// a negative one, a curvature weighted by a dual of the wrong sign, would
+/// make PQPIPD's weights 1/(z/x + q) negative or infinite; a zero one lets
+/// them grow without bound as the barrier parameter falls. The outer loop's
+/// fixed point does not depend on q.
 void diagonal_hessian(const SystemModel& model, const std::vector<double>& y, std::vector<double>& q);
 
 }  // namespace talvore::system

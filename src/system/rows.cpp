@@ -67,18 +67,13 @@ void mode_rows(const SystemModel& m, int t, RowBuilder& r) {
 // the modes, −2·σ_r·m_r, with B0 on the outputs).
 void balance_row(const SystemModel& m, int t, const double* x, RowBuilder& r) {
   const SystemLayout& v = m.layout;
-  const bool modes = v.modes() > 0;
   double generation = 0.0;
   for (int k = 0; k < m.K; ++k) {
     const double p = r.at(v.output(t, k));
     generation += p;
-    double slope = m.B0[static_cast<std::size_t>(k)];
-    if (!modes) {
-      double bp = 0.0;
-      for (int l = 0; l < m.K; ++l) bp += m.B[static_cast<std::size_t>(k * m.K + l)] * r.at(v.output(t, l));
-      slope += 2.0 * bp;
-    }
-    r.add(v.output(t, k), 1.0 - slope);
+    double bp = 0.0;
+    for (int l = 0; l < m.K; ++l) bp += m.B[static_cast<std::size_t>(k * m.K + l)] * r.at(v.output(t, l));
+    r.add(v.output(t, k), 1.0 - (m.B0[static_cast<std::size_t>(k)] + 2.0 * bp));
   }
   for (int mode = 0; mode < v.modes(); ++mode) {
     r.add(v.mode(t, mode), -2.0 * m.modes.sigma[static_cast<std::size_t>(mode)] * r.at(v.mode(t, mode)));
@@ -162,13 +157,9 @@ void water_rows(const SystemModel& m, RowBuilder& r) {
 double losses_at(const SystemModel& m, const double* x, int t) {
   const SystemLayout& v = m.layout;
   double loss = m.B00;
-  if (v.modes() > 0) {
-    for (int mode = 0; mode < v.modes(); ++mode) {
-      const double value = x[v.mode(t, mode) - 1];
-      loss += m.modes.sigma[static_cast<std::size_t>(mode)] * value * value;
-    }
-    for (int k = 0; k < m.K; ++k) loss += m.B0[static_cast<std::size_t>(k)] * x[v.output(t, k) - 1];
-    return loss;
+  for (int mode = 0; mode < v.modes(); ++mode) {
+    const double value = x[v.mode(t, mode) - 1];
+    loss += m.modes.sigma[static_cast<std::size_t>(mode)] * value * value;
   }
   for (int k = 0; k < m.K; ++k) {
     const double p = x[v.output(t, k) - 1];

@@ -240,7 +240,7 @@ TEST(Programme, CoefficientsGradientAndHessianAreTheDerivatives) {
         const double cost_fd = (Physics{m, up}.cost() - Physics{m, down}.cost()) / (2 * h);
         EXPECT_NEAR(p.c[static_cast<std::size_t>(j - 1)], cost_fd, 1e-8 * (1 + std::fabs(cost_fd))) << "variable " << j;
         const double second = (lagrangian(m, up, y) - 2 * lagrangian(m, x, y) + lagrangian(m, down, y)) / (h * h);
-        EXPECT_NEAR(p.q[static_cast<std::size_t>(j - 1)], std::max(second, 0.0), 1e-5 * (1 + std::fabs(second)))
+        EXPECT_NEAR(p.q[static_cast<std::size_t>(j - 1)], std::max(second, kCurvatureFloor), 1e-5 * (1 + std::fabs(second)))
             << "variable " << j;
       }
     }
@@ -281,16 +281,16 @@ TEST(Programme, RowSumsMajoriseTheLossBlock) {
 }
 
 // A dual of the wrong sign makes a discharge's curvature negative: the
-// Hessian entry becomes 0, never negative.
-TEST(Programme, NegativeCurvatureBecomesZero) {
+// Hessian entry becomes the floor, never negative; no entry is below it.
+TEST(Programme, NegativeCurvatureBecomesTheFloor) {
   const study::SystemStudy s = cascade(2);
   const SystemModel m(s, HessianForm::diagonal);
   std::vector<double> y(static_cast<std::size_t>(m.ncons()), 0.0);
   for (int t = 0; t < m.T; ++t) y[static_cast<std::size_t>(m.layout.reservoir_row(t, 0) - 1)] = -5.0;
   std::vector<double> q(static_cast<std::size_t>(m.nvar()), 0.0);
   diagonal_hessian(m, y, q);
-  for (double h : q) EXPECT_GE(h, 0.0);
-  for (int t = 0; t < m.T; ++t) EXPECT_EQ(q[static_cast<std::size_t>(m.layout.output(t, m.layout.unit_of_plant(0)) - 1)], 0.0);
+  for (double h : q) EXPECT_GE(h, kCurvatureFloor);
+  for (int t = 0; t < m.T; ++t) EXPECT_EQ(q[static_cast<std::size_t>(m.layout.output(t, m.layout.unit_of_plant(0)) - 1)], kCurvatureFloor);
 }
 
 }  // namespace

@@ -114,4 +114,28 @@ study::SystemStudy cascade(int delay) {
   return s;
 }
 
+study::SystemStudy long_cascade(int intervals, int delay) {
+  const study::SystemStudy six = cascade(delay);
+  study::SystemStudy s = six;
+  s.durations = repeated(1.0, intervals);
+  auto stretch = [&](const std::vector<double>& v) {
+    std::vector<double> out;
+    for (int t = 0; t < intervals; ++t) out.push_back(v[static_cast<std::size_t>(t % 6)]);
+    return out;
+  };
+  s.load = stretch(six.load);
+  for (study::ThermalUnit& u : s.thermal) u.min = stretch(u.min), u.max = stretch(u.max);
+  for (study::HydroPlant& h : s.hydro) {
+    h.min = stretch(h.min);
+    h.max = stretch(h.max);
+    if (h.reservoir) {
+      h.reservoir->min = stretch(h.reservoir->min);
+      h.reservoir->max = stretch(h.reservoir->max);
+      h.reservoir->inflow = stretch(h.reservoir->inflow);
+    }
+  }
+  s.hydro[2].water = *six.hydro[2].water * intervals / 12.0;
+  return s;
+}
+
 }  // namespace talvore::testing

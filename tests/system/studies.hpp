@@ -23,6 +23,10 @@ study::SystemStudy three_thermal_losses();
 /// a full loss matrix; six intervals of 2 h.
 study::SystemStudy cascade(int delay);
 
+/// The cascade's system over `intervals` intervals of 1 h, its loads and
+/// inflows repeating the six of cascade() (for the growth with the horizon).
+study::SystemStudy long_cascade(int intervals, int delay);
+
 /// The same per-interval value n times.
 std::vector<double> repeated(double value, int n);
 

@@ -1,0 +1,193 @@
+#include "givens/banded_factor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace talvore::givens {
+namespace {
+
+// Largest |values(i)|: NaN as soon as one entry is NaN, 0 over no entries.
+double largest_abs(const std::vector<double>& values) {
+  double largest = 0.0;
+  for (double v : values) {
+    const double a = std::fabs(v);
+    if (std::isnan(a)) return a;
+    if (a > largest) largest = a;
+  }
+  return largest;
+}
+
+// out(i) = in(i) + Σ_j H(j,i)·g(j) for every state i, over column i's entries.
+void add_transposed(const SparseMatrixView<const double>& H, const double* g, const double* in, double* out, int m) {
+  for (int i = 1; i <= m; ++i) {
+    const std::span<const int> measurements = H.column_rows(i);
+    const double* values = H.column_values(i);
+    double sum = in[i - 1];
+    for (std::size_t e = 0; e < measurements.size(); ++e) sum += values[e] * g[measurements[e] - 1];
+    out[i - 1] = sum;
+  }
+}
+
+// The weight of measurement j in the equations solved: 0 for one the
+// factorisation skips, as givsol leaves it out.
+double weight(const BandedProblem& p, int j, double epslgiv) {
+  const double w = p.w[j - 1];
+  return std::abs(w) < epslgiv ? 0.0 : w;
+}
+
+// e = r − Hᵀ·W·H·dy; f.g holds −W·H·dy afterwards.
+void normal_residual(BandedFactor& f, const BandedProblem& p, const double* dy, double epslgiv) {
+  for (int j = 1; j <= p.n; ++j) {
+    const std::span<const int> states = p.H.row_columns(j);
+    const int* places = p.H.row_places(j);
+    double sum = 0.0;
+    for (std::size_t e = 0; e < states.size(); ++e) sum += p.H.values[places[e]] * dy[states[e] - 1];
+    f.g[static_cast<std::size_t>(j - 1)] = -weight(p, j, epslgiv) * sum;
+  }
+  add_transposed(p.H, f.g.data(), f.r.data(), f.e.data(), p.m);
+}
+
+void summarise_weights(BandedFactor& f) {
+  BandedSolveSummary& s = f.summary;
+  s.empty_rows = 0;
+  s.smallest_weight = 0.0;
+  s.largest_weight = 0.0;
+  for (double d : f.d) {
+    if (d == 0.0) {
+      ++s.empty_rows;
+      continue;
+    }
+    if (s.smallest_weight == 0.0 || d < s.smallest_weight) s.smallest_weight = d;
+    if (d > s.largest_weight) s.largest_weight = d;
+  }
+}
+
+}  // namespace
+
+BandedFactor::BandedFactor(const BandedStructure& s)
+    : structure(&s),
+      u(static_cast<std::size_t>(s.entries()), 0.0),
+      d(static_cast<std::size_t>(s.states()), 0.0),
+      hrow(static_cast<std::size_t>(s.states()), 0.0),
+      r(static_cast<std::size_t>(s.states()), 0.0),
+      e(static_cast<std::size_t>(s.states()), 0.0),
+      step(static_cast<std::size_t>(s.states()), 0.0),
+      g(static_cast<std::size_t>(s.measurements()), 0.0) {
+  walked.reserve(static_cast<std::size_t>(s.states()));
+}
+
+void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
+  const BandedStructure& s = *f.structure;
+  std::fill(f.u.begin(), f.u.end(), 0.0);
+  std::fill(f.d.begin(), f.d.end(), 0.0);
+  double* hrow = f.hrow.data();
+  double* values = f.u.data();
+  const int* columns = s.columns();
+  BandedSolveSummary& sum = f.summary;
+  sum.rotated = sum.skipped = 0;
+  sum.rotations = 0;
+
+  for (int j : s.order()) {
+    double omega = p.w[j - 1];
+    if (std::abs(omega) < epslgiv) {
+      ++sum.skipped;
+      continue;
+    }
+    const std::span<const int> states = p.H.row_columns(j);
+    if (states.empty()) continue;
+    ++sum.rotated;
+    const int* places = p.H.row_places(j);
+    for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
+
+    // Up the parents from the first state. A measurement has entries only
+    // at the row it meets and in that row's columns.
+    f.walked.clear();
+    int k = states.front();
+    while (k != 0) {
+      f.walked.push_back(k);
+      const double h = hrow[k - 1];
+      const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
+      if (std::abs(h) <= epslgiv) {
+        // Passed over: go on while an entry is left to rotate.
+        bool left = false;
+        for (int at = begin; at < end && !left; ++at) left = std::abs(hrow[columns[at] - 1]) > epslgiv;
+        if (!left) break;
+        k = s.parent(k);
+        continue;
+      }
+      // δ' = δ + ω·h², c̄ = δ/δ', s̄ = ω·h/δ'; hrow(l) ← r − h·f, U(k,l) ← c̄·f + s̄·r.
+      const double delta = f.d[static_cast<std::size_t>(k - 1)];
+      const double deltap = delta + omega * (h * h);
+      const double cbar = delta / deltap;
+      const double sbar = omega * h / deltap;
+      hrow[k - 1] = 0.0;
+      for (int at = begin; at < end; ++at) {
+        const int l = columns[at];
+        const double r = hrow[l - 1];
+        const double fkl = values[at];
+        hrow[l - 1] = r - h * fkl;
+        values[at] = cbar * fkl + sbar * r;
+      }
+      f.d[static_cast<std::size_t>(k - 1)] = deltap;
+      ++sum.rotations;
+      if (std::abs(omega * cbar) < epslgiv) break;  // an empty row took it whole, or little weight is left
+      omega = omega * cbar;
+      k = s.parent(k);
+    }
+    // Back to +0: the measurement's entries are at the rows it met and in
+    // the columns of the last one.
+    for (const int l : s.row(f.walked.back())) hrow[l - 1] = 0.0;
+    for (const int r : f.walked) hrow[r - 1] = 0.0;
+  }
+  summarise_weights(f);
+}
+
+void solve_factored(const BandedFactor& f, double* z) {
+  const BandedStructure& s = *f.structure;
+  const int m = s.states();
+  const int* columns = s.columns();
+  const double* values = f.u.data();
+  // Uᵀ·z' = z: row k of U subtracts z'(k)·U(k,l) from the later z(l).
+  for (int k = 1; k <= m; ++k) {
+    const double zk = z[k - 1];
+    if (zk == 0.0) continue;
+    const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
+    for (int at = begin; at < end; ++at) z[columns[at] - 1] -= values[at] * zk;
+  }
+  for (int k = 1; k <= m; ++k) {
+    const double d = f.d[static_cast<std::size_t>(k - 1)];
+    z[k - 1] = d != 0.0 ? z[k - 1] / d : 0.0;
+  }
+  // U·z' = z, from the last row up.
+  for (int k = m; k >= 1; --k) {
+    double sum = z[k - 1];
+    const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
+    for (int at = begin; at < end; ++at) sum -= values[at] * z[columns[at] - 1];
+    z[k - 1] = sum;
+  }
+}
+
+void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy) {
+  factorise(f, p, epslgiv);
+  // r = t + Hᵀ·W·(u − v/x).
+  for (int j = 1; j <= p.n; ++j) {
+    f.g[static_cast<std::size_t>(j - 1)] = weight(p, j, epslgiv) * (p.u[j - 1] - p.v[j - 1] / p.x[j - 1]);
+  }
+  add_transposed(p.H, f.g.data(), p.t, f.r.data(), p.m);
+  std::copy(f.r.begin(), f.r.end(), dy);
+  solve_factored(f, dy);
+
+  normal_residual(f, p, dy, epslgiv);
+  f.summary.residual_before = largest_abs(f.e);
+  f.step = f.e;
+  solve_factored(f, f.step.data());
+  for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+  f.summary.residual_after = 0.0;
+  if (trace) {
+    normal_residual(f, p, dy, epslgiv);
+    f.summary.residual_after = largest_abs(f.e);
+  }
+}
+
+}  // namespace talvore::givens

@@ -1,0 +1,170 @@
+#include "system/outer_loop.hpp"
+
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "givens/trace_level.hpp"
+#include "qp/pqpipd.hpp"
+#include "recordio/interruption.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+#include "system/programme.hpp"
+#include "system/qp_storage.hpp"
+
+namespace talvore::system {
+namespace {
+
+using recordio::Layout;
+using recordio::write;
+using Vector = std::span<const double>;
+
+const Layout kVector{"(5D16.4)"};
+const Layout kHeading{"(/,/,' Iteracao externa ',I3,/)"};
+const Layout kBounds{"(/,/,' Limites inferiores dos passos:',/,/)"};
+const Layout kQpConverged{
+    "(/,/,/,80('='),/,/,20X,'Convergencia para o Prob. PQ Obtida em',I3,' Iteracoes',/,/,80('='),/,/)"};
+const Layout kQpConvergedConsole{"(21X,'Convergencia para o Prob. PQ Obtida em',I3,'  iteracoes',/,/)"};
+const Layout kPrimal{"(/,21X,'Solucao primal do la\xe7o interno:',/,/)"};
+const Layout kDual{"(/,/,21X,'Solucao dual do la\xe7o interno:',/,/)"};
+const Layout kSlacks{"(/,/,21X,'Folgas duais do la\xe7o interno: ',/,/)"};
+const Layout kNorms{
+    "(/,/,' Indices de factibilidade do la\xe7o interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
+const Layout kStepNorm{"(' norma da solucao interna =',D10.3,/)"};
+const Layout kOuterConverged{
+    "(/,/,10X,' *****  Convergencia do laco externo atingida  em ',I3,' iteracoes  *****',/,/)"};
+const Layout kNewPoint{"(/,/,' Variaveis primais do laco externo na iteracao ',I3,/,/)"};
+const Layout kLimit{"(/,/,' Numero de iteracoes externas excede limite: kext = ',I3,/,/)"};
+const Layout kQpFailed{
+    "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
+const Layout kQpFailedConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
+const Layout kQpNaNConsole{"(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
+const Layout kClose{"(/,/,/,80('*'),/,/)"};
+
+// Components at or below epslnp in magnitude count as zero.
+void clean_small_values(std::vector<double>& v, double epslnp) {
+  for (double& x : v)
+    if (std::fabs(x) <= epslnp) x = 0.0;
+}
+
+// Largest |x(i)|; NaN as soon as one entry is NaN, 0 over no entries.
+double largest_magnitude(const std::vector<double>& x) {
+  double largest = 0.0;
+  for (double v : x) {
+    if (std::isnan(v)) return v;
+    if (std::fabs(v) > largest) largest = std::fabs(v);
+  }
+  return largest;
+}
+
+// The QP's data as the data file's outer loop shows them (trace level 2 on).
+void write_programme(const Programme& p, recordio::OutputUnit& report) {
+  write(report, kBounds);
+  write(report, kVector, Vector(p.xlowbd));
+  recordio::write_free(report, " vetor c");
+  write(report, kVector, Vector(p.c));
+  recordio::write_free(report, " vetor q");
+  write(report, kVector, Vector(p.q));
+  recordio::write_free(report, " Perdas");
+  write(report, kVector, Vector(p.losses));
+}
+
+}  // namespace
+
+model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSettings& s, SystemState& state,
+                                      recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  const int nvar = model.nvar();
+  const int ncons = model.ncons();
+  const bool detail = s.trace >= trace::kDetail;
+  Programme programme(model);
+  SystemQpStorage storage(model.pattern, model.layout.water_plants());
+  const qp::QpWorkspace work = storage.view();
+  const QpStart start = qp_start(model);
+  const std::vector<int> flagged(static_cast<std::size_t>(nvar), 1);  // every variable has its lower bound
+  const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace};
+  state.kext = 0;
+  state.history.clear();
+  state.y.assign(static_cast<std::size_t>(ncons), 0.0);
+
+  for (;;) {
+    report.drain();
+    recordio::stop_if_interrupted();
+    ++state.kext;
+    write(report, kHeading, state.kext);
+    build_programme(model, state.xext, state.y, programme);
+    state.losses = programme.losses;
+    if (detail) write_programme(programme, report);
+    double mu = s.mu0;
+    if (state.kext == 1) {
+      state.x = start.x;
+      state.z = start.z;
+      state.y = start.y;
+    } else {
+      mu = follow_on_start(model, state.xext, s.sigma, state.x, state.z);
+    }
+
+    qp::QpProblem problem{ncons,
+                          nvar,
+                          nvar,
+                          ncons,
+                          nvar + ncons,
+                          programme.c.data(),
+                          programme.q.data(),
+                          {&model.pattern, programme.amat.data()},
+                          programme.b.data(),
+                          flagged.data(),
+                          programme.xlowbd.data()};
+    qp::QpIterate iterate;
+    iterate.x = state.x.data();
+    iterate.y = state.y.data();
+    iterate.z = state.z.data();
+    iterate.mu = mu;
+    qp::PQPIPD(problem, iterate, settings, work, report, console);
+
+    model::OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
+                                 iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
+    if (iterate.iconv == 0) {
+      write(report, kQpFailed, iterate.k);
+      write(console, iterate.stop == qp::QpStop::not_a_number ? kQpNaNConsole : kQpFailedConsole, iterate.k);
+      write(report, kClose);
+      state.history.push_back(record);
+      return model::OuterOutcome::qp_failed;
+    }
+    write(report, kQpConverged, iterate.k);
+    write(console, kQpConvergedConsole, iterate.k);
+
+    clean_small_values(state.x, s.epslnp);
+    clean_small_values(state.z, s.epslnp);
+    clean_small_values(state.y, s.epslnp);
+    if (detail) {
+      write(report, kPrimal);
+      write(report, kVector, Vector(state.x));
+      write(report, kDual);
+      write(report, kVector, Vector(state.y));
+      write(report, kSlacks);
+      write(report, kVector, Vector(state.z));
+    }
+    write(report, kNorms, iterate.tnorm, iterate.unorm, iterate.vnorm);
+    const double xnorm = largest_magnitude(state.x);
+    write(report, kStepNorm, xnorm);
+    record.xnorm = xnorm;
+    state.history.push_back(record);
+    if (xnorm <= s.epsext) {  // a NaN fails the test
+      write(report, kOuterConverged, state.kext);
+      write(console, kOuterConverged, state.kext);
+      return model::OuterOutcome::converged;
+    }
+
+    for (int i = 0; i < nvar; ++i) state.xext[static_cast<std::size_t>(i)] += state.x[static_cast<std::size_t>(i)];
+    if (detail) {
+      write(report, kNewPoint, state.kext);
+      write(report, kVector, Vector(state.xext));
+    }
+    if (state.kext > s.maxext || state.kext == std::numeric_limits<int>::max()) {
+      write(report, kLimit, state.kext);
+      return model::OuterOutcome::limit_exceeded;
+    }
+  }
+}
+
+}  // namespace talvore::system

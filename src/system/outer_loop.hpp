@@ -1,0 +1,43 @@
+#pragma once
+// The outer loop of a system study: sequential quadratic programming around
+// the operating point xext, as for a data file. Each outer iteration builds
+// the QP at xext (programme.hpp), solves it with PQPIPD over the banded
+// factor, writes its convergence lines, and either converges (the largest
+// step component is at most epsext: the step is not taken) or takes the
+// full step and goes on; a QP that stops without converging, or more than
+// maxext + 1 outer iterations, end the loop without a schedule.
+//
+// Report, per outer iteration: a heading with its number, the solver's trace
+// at the study's trace level, the QP's convergence block, its feasibility
+// indices and the step norm (the data file's lines); from trace level 2 also
+// the QP's cost vectors, losses and lower bounds, its solution, duals and
+// dual slacks, and the new operating point. Console: the QP's line and the
+// outer convergence line, as for a data file.
+
+#include <vector>
+
+#include "model/outer_loop.hpp"
+#include "recordio/output_unit.hpp"
+#include "system/model.hpp"
+#include "system/recipe.hpp"
+
+namespace talvore::system {
+
+/// What the loop leaves behind.
+struct SystemState {
+  int kext = 0;                 ///< the last outer iteration (the converging one at the end)
+  std::vector<double> xext;     ///< the operating point, per unit: the converged point at the end
+  std::vector<double> y;        ///< duals of the last QP after the small-value cleanup (ncons)
+  std::vector<double> x;        ///< the last QP's step, after the cleanup (nvar)
+  std::vector<double> z;        ///< the last QP's dual slacks (nvar)
+  std::vector<double> losses;   ///< per interval, per unit, at xext
+  std::vector<model::OuterIteration> history;  ///< every outer iteration, in order
+};
+
+/// Runs the loop from state.xext (the starting point). Throws
+/// recordio::Interrupted at the start of an outer iteration or of a Newton
+/// step when the user interrupted the run.
+model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSettings& settings, SystemState& state,
+                                      recordio::OutputUnit& report, recordio::OutputUnit& console);
+
+}  // namespace talvore::system
