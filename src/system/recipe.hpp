@@ -23,7 +23,7 @@
 //     the mean product of the two. Once the linearisation settles, the QPs
 //     differ little: on the generated systems this took 11 to 19 Newton
 //     steps per QP where the data files' start took 21 to 33;
-//   - settings: maxext 50, epsext 1e-6, maxit 100, epsln 1e-6, rho 0.95,
+//   - settings: maxext 50, epsext 1e-6, maxit 100, epsln 1e-11, rho 0.95,
 //     sigma 0.1, mu0 0.1 (a tenth of the prices, which are of the order of
 //     one per unit), epslngiv 1e-12, epslnp 1e-9, trace as given (0).
 // Every setting given in the file's [solver] table replaces the recipe's.
@@ -38,7 +38,7 @@ struct SystemSettings {
   int maxext = 50;          ///< outer iteration limit
   double epsext = 1e-6;     ///< outer tolerance on the largest step component, per unit
   int maxit = 100;          ///< QP iteration limit
-  double epsln = 1e-10;     ///< QP tolerance on the convergence index
+  double epsln = 1e-11;     ///< QP tolerance on the convergence index
   double rho = 0.95;        ///< fraction of the step to the boundary
   double sigma = 0.1;       ///< centring factor
   double mu0 = 0.1;         ///< starting barrier parameter of the first QP

@@ -1,14 +1,33 @@
 #include "system/results.hpp"
 
+#include <cmath>
+
 namespace talvore::system {
 
-SystemResults compute_results(const SystemModel& m, const SystemState& state) {
+namespace {
+
+// value, or a limit within `room` of it.
+double snapped(double value, double lo, double hi, double room) {
+  if (std::fabs(value - lo) <= room) return lo;
+  if (std::fabs(value - hi) <= room) return hi;
+  return value;
+}
+
+}  // namespace
+
+SystemResults compute_results(const SystemModel& m, const SystemState& state, double epsext) {
   const SystemLayout& v = m.layout;
   const study::SystemStudy& s = m.study;
   const SystemScale& b = m.scale;
   auto x = [&](int variable) { return state.xext[static_cast<std::size_t>(variable - 1)]; };
   auto dual = [&](int row) { return state.y[static_cast<std::size_t>(row - 1)]; };
-  auto output = [&](int t, int k) { return b.power * x(v.output(t, k)); };
+  auto output = [&](int t, int k) {
+    const auto ut = static_cast<std::size_t>(t);
+    const auto nt = static_cast<int>(s.thermal.size());
+    const double lo = k < nt ? s.thermal[static_cast<std::size_t>(k)].min[ut] : s.hydro[static_cast<std::size_t>(k - nt)].min[ut];
+    const double hi = k < nt ? s.thermal[static_cast<std::size_t>(k)].max[ut] : s.hydro[static_cast<std::size_t>(k - nt)].max[ut];
+    return snapped(b.power * x(v.output(t, k)), lo, hi, epsext * b.power);
+  };
 
   SystemResults r;
   for (int t = 0; t < m.T; ++t) {
@@ -48,11 +67,15 @@ SystemResults compute_results(const SystemModel& m, const SystemState& state) {
       const double P = output(t, v.unit_of_plant(j));
       h.output.push_back(P);
       h.discharge.push_back(m.discharge(j, P));
-      h.spill.push_back(v.spills(j) ? b.spill[static_cast<std::size_t>(j)] * x(v.spill(t, j)) : 0.0);
+      const double sb = b.spill[static_cast<std::size_t>(j)];
+      h.spill.push_back(v.spills(j) ? snapped(sb * x(v.spill(t, j)), 0.0, 0.0, epsext * sb) : 0.0);
       h.turbined += m.duration(t) * h.discharge.back();
       h.spilled += m.duration(t) * h.spill.back();
       if (h.reservoir) {
-        h.volume.push_back(v.has_volume(t, j) ? vb * x(v.volume(t, j)) : *plant.reservoir->final);
+        const study::Reservoir& res = *plant.reservoir;
+        const auto ut = static_cast<std::size_t>(t);
+        h.volume.push_back(v.has_volume(t, j) ? snapped(vb * x(v.volume(t, j)), res.min[ut], res.max[ut], epsext * vb)
+                                              : *res.final);
         h.water_value.push_back(dual(v.reservoir_row(t, j)) * b.cost / vb);
       } else {
         h.water_value.push_back(dual(v.water_row(j)) * b.cost / vb);

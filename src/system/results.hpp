@@ -57,7 +57,11 @@ struct SystemResults {
   double thermal_cost = 0.0;  ///< $ over the horizon
 };
 
-/// The results at the state the outer loop left at convergence.
-SystemResults compute_results(const SystemModel& model, const SystemState& state);
+/// The results at the state the outer loop left at convergence. An output,
+/// volume or spill within `epsext` (per unit) of one of its limits is taken
+/// as that limit: the interior point keeps every variable strictly inside
+/// its bounds (a unit on its minimum of 0 MW sits at 1e-8 MW or so), and the
+/// outer loop settles the point only to epsext.
+SystemResults compute_results(const SystemModel& model, const SystemState& state, double epsext);
 
 }  // namespace talvore::system

@@ -114,6 +114,32 @@ study::SystemStudy cascade(int delay) {
   return s;
 }
 
+study::SystemStudy spilling_reservoir() {
+  study::SystemStudy s;
+  s.file = "spill.toml";
+  s.title = "A reservoir that spills";
+  const int n = 6;
+  s.durations = repeated(4.0, n);
+  s.load = {300.0, 350.0, 400.0, 420.0, 380.0, 320.0};
+  s.thermal.push_back({"steam", 100.0, 20.0, 0.01, repeated(50.0, n), repeated(400.0, n)});
+  study::HydroPlant h;
+  h.name = "dam";
+  h.q0 = 1.0;
+  h.q1 = 0.05;
+  h.q2 = 0.0;
+  h.min = repeated(0.0, n);
+  h.max = repeated(200.0, n);
+  study::Reservoir r;
+  r.initial = 50.0;
+  r.min = repeated(40.0, n);
+  r.max = repeated(60.0, n);
+  r.inflow = {20.0, 3.0, 3.0, 20.0, 3.0, 3.0};
+  r.spill = true;
+  h.reservoir = r;
+  s.hydro.push_back(h);
+  return s;
+}
+
 study::SystemStudy long_cascade(int intervals, int delay) {
   const study::SystemStudy six = cascade(delay);
   study::SystemStudy s = six;

@@ -23,6 +23,12 @@ study::SystemStudy three_thermal_losses();
 /// a full loss matrix; six intervals of 2 h.
 study::SystemStudy cascade(int delay);
 
+/// One thermal unit and one reservoir that must spill: in intervals 1 and 4
+/// the inflow is above what the plant can turn at full output and fills it
+/// to its maximum, in the two intervals after each it is drawn to its
+/// minimum (so the spills and volumes are unique); six intervals of 4 h.
+study::SystemStudy spilling_reservoir();
+
 /// The cascade's system over `intervals` intervals of 1 h, its loads and
 /// inflows repeating the six of cascade() (for the growth with the horizon).
 study::SystemStudy long_cascade(int intervals, int delay);
