@@ -22,6 +22,8 @@ namespace talvore::study {
 /// A finding of several intervals names the first and how many more:
 /// "interval 3 (and 5 more)". Empty for a sound study. The driver prints
 /// each line as "talvore: warning: <line>, file <study>", as for a data file.
+/// `s` is a study as read_study() leaves it: every per-interval vector of
+/// one value per interval, links resolved and free of loops.
 std::vector<std::string> check_study(const SystemStudy& s);
 
 }  // namespace talvore::study

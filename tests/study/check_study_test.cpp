@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"MaximumOutOfReach", replaced(kStudy, "inflow = 0.0", "inflow = 20.0"),
                   {"maximum volume 150 is out of reach: the volumes reachable by the end of the interval lie between "
                    "156 and 176, interval 2, hydro[1].reservoir.max"}},
+        // Starting above the maximum: V(1) in [170 − 12, 170 − 2] = [158, 168].
+        CheckCase{"InitialBeyondTheFirstReach", replaced(kStudy, "initial = 100.0", "initial = 170.0"),
+                  {"maximum volume 150 is out of reach: the volumes reachable by the end of the interval lie between "
+                   "158 and 168, interval 1, hydro[1].reservoir.max"}},
         CheckCase{"MaximumWithinReachBySpilling", replaced(kStudy, "inflow = 0.0", "inflow = 20.0\nspill = true"), {}},
         // V(2) in [76, 96] as above, with the minimum 50.
         CheckCase{"FinalOutOfReach", replaced(kStudy, "initial = 100.0", "initial = 100.0\nfinal = 60.0"),
