@@ -13,8 +13,6 @@
 namespace talvore::study {
 namespace {
 
-using recordio::printable;
-
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -128,7 +126,8 @@ CsvColumn read_csv_column(const CsvRequest& request, std::size_t most) {
     const std::vector<std::string> row = fields_of(line);
     if (column >= row.size() || row[column].empty()) fail_here("no value");
     double value = 0.0;
-    if (!parse_number(row[column], value)) fail_here(in_quotes(row[column]) + " is not a number (decimals take a point)");
+    if (!parse_number(row[column], value))
+      fail_here(in_quotes(row[column]) + " is not a number (decimals take a point)");
     if (!std::isfinite(value)) fail_here(in_quotes(row[column]) + " is not a finite number");
     result.values.push_back(value);
     result.lines.push_back(line_number);

@@ -46,7 +46,7 @@ class Reader {
   std::string plain_text(const StudyTable& t, std::string_view key) const {
     std::string text = t.text(key);
     if (recordio::holds_control_byte(text))
-      t.fail(key, t.find(key), in_quotes(text) + " holds a control character (a tab or a line break)");
+      t.fail(key, t.find(key), in_quotes(text) + " holds a control character (such as a tab or a line break)");
     return text;
   }
 
@@ -71,7 +71,8 @@ class Reader {
         horizon.fail("durations", nullptr, "missing key; give durations, or intervals with duration");
       const auto n = horizon.integer("intervals", 1, kMaxStudyIntervals, "1 to " + std::to_string(kMaxStudyIntervals));
       const double duration = horizon.number("duration");
-      if (!(duration > 0.0)) horizon.fail("duration", horizon.find("duration"), number_text(duration) + " h is not positive");
+      if (!(duration > 0.0))
+        horizon.fail("duration", horizon.find("duration"), number_text(duration) + " h is not positive");
       study_.durations.assign(static_cast<std::size_t>(n), duration);
     }
     study_.load = horizon.per_interval("load", study_.intervals(), false);
@@ -88,7 +89,8 @@ class Reader {
       const toml::node& element = *array->get(i);
       const std::string path = std::string(kind) + "[" + std::to_string(i + 1) + "]";
       const auto* table = element.as_table();
-      if (table == nullptr) throw StudyError{file_, top.line_of(&element), path, written + ", not " + type_name(element)};
+      if (table == nullptr)
+        throw StudyError{file_, top.line_of(&element), path, written + ", not " + type_name(element)};
       read_one(StudyTable(*table, path, file_));
     }
   }
@@ -269,7 +271,8 @@ class Reader {
         losses.fail(row_key, &row_node, "must be an array of " + std::to_string(K) + " numbers, not " +
                                             type_name(row_node));
       if (row->size() != K)
-        losses.fail(row_key, &row_node, "has " + count_text(row->size(), "value", "values") + ", the study has " + units);
+        losses.fail(row_key, &row_node,
+                    "has " + count_text(row->size(), "value", "values") + ", the study has " + units);
       for (std::size_t m = 0; m < K; ++m) {
         entry[k * K + m] = row->get(m);
         l.B[k * K + m] = losses.number_at(*row->get(m), losses.path_of(row_key) + "[" + std::to_string(m + 1) + "]");
@@ -293,7 +296,8 @@ class Reader {
     if (losses.has("B0")) {
       l.B0 = losses.list("B0");
       if (l.B0.size() != K)
-        losses.fail("B0", losses.find("B0"), "has " + count_text(l.B0.size(), "value", "values") + ", the study has " + units);
+        losses.fail("B0", losses.find("B0"),
+                    "has " + count_text(l.B0.size(), "value", "values") + ", the study has " + units);
     } else {
       l.B0.assign(K, 0.0);
     }

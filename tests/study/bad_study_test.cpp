@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStudy{"NotFiniteInArray", replaced(kStudy, "[100.0, 120.0]", "[100.0, nan]"),
                  "s.toml, line 3: horizon.load[2]: nan is not a finite number"},
         BadStudy{"ControlInName", replaced(kStudy, "name = \"steam\"", "name = \"st\\u001bam\""),
-                 "s.toml, line 6: thermal[1].name: \"st\\x1bam\" holds a control character (a tab or a line break)"},
+                 "s.toml, line 6: thermal[1].name: \"st\\x1bam\" holds a control character (such as a tab or a "
+                 "line break)"},
         BadStudy{"EmptyName", replaced(kStudy, "name = \"steam\"", "name = \"\""),
                  "s.toml, line 6: thermal[1].name: is empty"},
         // --- Lengths and values
