@@ -152,13 +152,13 @@ std::vector<double> StudyTable::array_values(std::string_view key, const toml::a
   return values;
 }
 
-std::vector<double> StudyTable::csv_column(std::string_view key, const toml::table& spec, std::size_t intervals,
+std::vector<double> StudyTable::csv_column(std::string_view key, const toml::table& csv_source, std::size_t intervals,
                                            ValueRule rule) const {
-  const StudyTable csv(spec, path_of(key), file_);
+  const StudyTable csv(csv_source, path_of(key), file_);
   csv.refuse_unknown_keys({"csv", "column"}, "a CSV column { csv = \"FILE\", column = \"NAME\" }");
   CsvRequest request;
   request.study_file = file_;
-  request.line = line_of(&spec);
+  request.line = line_of(&csv_source);
   request.key = path_of(key);
   request.csv = csv.text("csv");
   request.csv_line = csv.line_of(csv.find("csv"));
@@ -166,7 +166,7 @@ std::vector<double> StudyTable::csv_column(std::string_view key, const toml::tab
   const bool whole = intervals == 0;
   CsvColumn column = read_csv_column(request, whole ? std::numeric_limits<std::size_t>::max() : intervals);
   if (!whole && column.values.size() < intervals)
-    fail(key, &spec,
+    fail(key, &csv_source,
          "CSV column " + in_quotes(request.column) + " of " + in_quotes(column.path) + " has " +
              count_text(column.values.size(), "value", "values") + ", the horizon has " +
              count_text(intervals, "interval", "intervals"));
@@ -197,8 +197,8 @@ std::vector<double> StudyTable::per_interval(std::string_view key, int intervals
                count_text(count, "interval", "intervals"));
     return array_values(key, *array, rule);
   }
-  if (const auto* spec = node.as_table()) {
-    return csv_column(key, *spec, count, rule);
+  if (const auto* csv_source = node.as_table()) {
+    return csv_column(key, *csv_source, count, rule);
   }
   fail(key, &node,
        std::string(number_allowed ? "must be a number, an array of one value per interval"
@@ -209,8 +209,8 @@ std::vector<double> StudyTable::per_interval(std::string_view key, int intervals
 std::vector<double> StudyTable::list(std::string_view key, ValueRule rule) const {
   const toml::node& node = required(key);
   if (const auto* array = node.as_array()) return array_values(key, *array, rule);
-  if (const auto* spec = node.as_table()) {
-    return csv_column(key, *spec, 0, rule);
+  if (const auto* csv_source = node.as_table()) {
+    return csv_column(key, *csv_source, 0, rule);
   }
   fail(key, &node, "must be an array of numbers or a CSV column { csv = \"FILE\", column = \"NAME\" }, not " +
                        type_name(node));

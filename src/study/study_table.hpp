@@ -75,7 +75,7 @@ class StudyTable {
  private:
   // The column a { csv, column } table names: its first `intervals` values
   // (fewer refused), or all of it when `intervals` is 0.
-  std::vector<double> csv_column(std::string_view key, const toml::table& spec, std::size_t intervals,
+  std::vector<double> csv_column(std::string_view key, const toml::table& csv_source, std::size_t intervals,
                                  ValueRule rule) const;
   std::vector<double> array_values(std::string_view key, const toml::array& array, ValueRule rule) const;
   void check_rule(const std::string& path, const toml::node* at, double value, ValueRule rule) const;
