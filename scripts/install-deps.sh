@@ -11,6 +11,8 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 # export tests decode the browser's screenshots with zlib.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
+# The study file (NAME.toml) is read with toml++.
+[ -f /usr/include/toml++/toml.h ] || need+=(libtomlplusplus-dev)
 for extra in "$@"; do
   case "$extra" in
     valgrind) command -v valgrind >/dev/null 2>&1 || need+=(valgrind) ;;
