@@ -1,8 +1,11 @@
-// Solves system studies given as JSON fixtures (tests/system/study_to_json.py)
-// in-process and prints, per study, the outer iterations, the Newton steps and
-// the time of the solve: the measurements behind the choice of the Hessian's form.
+// Solves system studies (NAME.toml) in-process and prints, per study, the
+// outer iterations, the Newton steps of each QP with the step norm, and the
+// time of the solve (the best of --repeat): the measurements behind the
+// choice of the Hessian's form. --dump DIR writes each study's results as
+// DIR/NAME.json in the general NLP peer's field names; --epsln, --mu0 and
+// --sigma replace the recipe's.
 //
-//   system_solve [--form diagonal|row_sums|loss_modes] [--repeat N] FIXTURE.json...
+//   system_solve [--form diagonal|row_sums|loss_modes] [--repeat N] [--dump DIR] STUDY.toml...
 
 #include <chrono>
 #include <cstdio>
@@ -13,14 +16,14 @@
 #include "system/outer_loop.hpp"
 #include "system/recipe.hpp"
 #include "system/results.hpp"
-#include "system/study_json.hpp"
+#include "study/read_study.hpp"
 
 #include <nlohmann/json.hpp>
 
 using namespace talvore;
 
 int main(int argc, char** argv) {
-  system::HessianForm form = system::HessianForm::loss_modes;
+  system::HessianForm form = system::HessianForm::diagonal;
   int repeat = 1;
   const char* dump = nullptr;  // a folder: the results of each study as NAME.json, in the peer's field names
   double epsln = 0.0;  // 0: the recipe's
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     }
   }
   for (int a = first; a < argc; ++a) {
-    study::SystemStudy s = testing::study_from_json(argv[a]);
+    study::SystemStudy s = study::read_study(argv[a]);
     if (epsln > 0.0) s.solver.epsln = epsln;
     if (mu0 > 0.0) s.solver.mu0 = mu0;
     if (sigma > 0.0) s.solver.sigma = sigma;

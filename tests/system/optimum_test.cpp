@@ -13,7 +13,7 @@
 #include "system/optimality.hpp"
 #include "system/solve.hpp"
 #include "system/studies.hpp"
-#include "system/study_json.hpp"
+#include "study/read_study.hpp"
 
 namespace talvore::testing {
 namespace {
@@ -27,8 +27,13 @@ struct Case {
 
 study::SystemStudy cascade0() { return cascade(0); }
 study::SystemStudy cascade2() { return cascade(2); }
-study::SystemStudy generated6() { return study_from_json(TALVORE_TEST_DIR "/system/fixtures/g6.json"); }
-study::SystemStudy generated24() { return study_from_json(TALVORE_TEST_DIR "/system/fixtures/g24.json"); }
+study::SystemStudy generated6() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"); }
+study::SystemStudy generated24() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g24.toml"); }
+study::SystemStudy example(const char* name) { return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name); }
+study::SystemStudy reservoir_example() { return example("reservoir.toml"); }
+study::SystemStudy losses_example() { return example("losses.toml"); }
+study::SystemStudy cascade_example() { return example("cascade.toml"); }
+study::SystemStudy valley_example() { return example("valley.toml"); }
 
 // What each study exercises (the peer's optimum, checked by hand):
 const Case kStudies[] = {
@@ -39,6 +44,10 @@ const Case kStudies[] = {
     {"spill", spilling_reservoir},         // spill that binds, maximum and minimum volumes that bind
     {"generated6", generated6},            // 10 thermal units, 4 reservoirs (a chain with delay 2), full B
     {"generated24", generated24},          // the same over a day of hours
+    {"reservoir", reservoir_example},      // examples/: the minimum volume binding twice
+    {"losses", losses_example},            // 3 units and a loss matrix on a 100 MVA base, a water target
+    {"cascade", cascade_example},          // delay 2 with past releases, a flood spilled at the head
+    {"valley", valley_example},            // a water target beside a dam feeding its weir (delay 0), load from CSV
 };
 
 std::string joined(const std::vector<std::string>& lines) {

@@ -30,7 +30,7 @@
 #include "support/capture.hpp"
 #include "system/solve.hpp"
 #include "system/studies.hpp"
-#include "system/study_json.hpp"
+#include "study/read_study.hpp"
 #include "system/study_toml.hpp"
 
 namespace talvore::testing {
@@ -79,8 +79,13 @@ nlohmann::json run_peer(const char* peer, const study::SystemStudy& s, const std
 
 study::SystemStudy cascade0() { return cascade(0); }
 study::SystemStudy cascade2() { return cascade(2); }
-study::SystemStudy generated6() { return study_from_json(TALVORE_TEST_DIR "/system/fixtures/g6.json"); }
-study::SystemStudy generated24() { return study_from_json(TALVORE_TEST_DIR "/system/fixtures/g24.json"); }
+study::SystemStudy generated6() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"); }
+study::SystemStudy generated24() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g24.toml"); }
+study::SystemStudy example(const char* name) { return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name); }
+study::SystemStudy reservoir_example() { return example("reservoir.toml"); }
+study::SystemStudy losses_example() { return example("losses.toml"); }
+study::SystemStudy cascade_example() { return example("cascade.toml"); }
+study::SystemStudy valley_example() { return example("valley.toml"); }
 
 TEST(Peer, EveryValueMatchesTheGeneralSolverToThePrintedDigits) {
   const char* peer = std::getenv("TALVORE_IPOPT_MULTI");
@@ -90,7 +95,8 @@ TEST(Peer, EveryValueMatchesTheGeneralSolverToThePrintedDigits) {
     study::SystemStudy (*make)();
   } studies[] = {{"textbook", textbook_hydrothermal}, {"three", three_thermal_losses}, {"cascade0", cascade0},
                  {"cascade2", cascade2},             {"spill", spilling_reservoir},     {"generated6", generated6},
-                 {"generated24", generated24}};
+                 {"generated24", generated24},       {"reservoir", reservoir_example},  {"losses", losses_example},
+                 {"cascade", cascade_example},       {"valley", valley_example}};
   for (const auto& c : studies) {
     SCOPED_TRACE(c.name);
     const study::SystemStudy s = c.make();
