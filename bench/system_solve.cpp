@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (dump != nullptr && outcome == model::OuterOutcome::converged) {
       const system::SystemModel model(s, form);
-      const system::SystemResults r = system::compute_results(model, state, system::choose_settings(s.solver).epsext);
+      const system::SystemResults r = system::compute_results(model, state);
       nlohmann::json j;
       j["cost"] = r.thermal_cost;
       for (const auto& u : r.thermal) j["thermal"].push_back({{"name", u.name}, {"P", u.output}});

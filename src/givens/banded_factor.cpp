@@ -73,7 +73,8 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       r(static_cast<std::size_t>(s.states()), 0.0),
       e(static_cast<std::size_t>(s.states()), 0.0),
       step(static_cast<std::size_t>(s.states()), 0.0),
-      g(static_cast<std::size_t>(s.measurements()), 0.0) {
+      g(static_cast<std::size_t>(s.measurements()), 0.0),
+      filled(static_cast<std::size_t>(s.states()), 0) {
   walked.reserve(static_cast<std::size_t>(s.states()));
 }
 
@@ -81,6 +82,7 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
   const BandedStructure& s = *f.structure;
   std::fill(f.u.begin(), f.u.end(), 0.0);
   std::fill(f.d.begin(), f.d.end(), 0.0);
+  std::fill(f.filled.begin(), f.filled.end(), 0);
   double* hrow = f.hrow.data();
   double* values = f.u.data();
   const int* columns = s.columns();
@@ -101,27 +103,60 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
     for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
 
     // Up the parents from the first state. A measurement has entries only
-    // at the row it meets and in that row's columns.
+    // at the row it meets and in the columns of the last row it met.
     f.walked.clear();
     int k = states.front();
+    int from = 0;     // the last row met, 0 before the first
+    int left_in = 0;  // a row whose columns may still hold entries of the measurement when the walk ends
     while (k != 0) {
       f.walked.push_back(k);
       const double h = hrow[k - 1];
-      const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
+      const int begin = s.row_start(k), end = s.row_start(k + 1);
       if (std::abs(h) <= epslgiv) {
         // Passed over: go on while an entry is left to rotate.
         bool left = false;
         for (int at = begin; at < end && !left; ++at) left = std::abs(hrow[columns[at] - 1]) > epslgiv;
-        if (!left) break;
+        if (!left) {
+          left_in = k;
+          break;
+        }
+        from = k;
         k = s.parent(k);
         continue;
       }
+      ++sum.rotations;
+      // A measurement whose only entry is h meets a row with no entry right
+      // of its diagonal yet: the rotation leaves U(k,l) = c̄·0 and sends
+      // nothing on, so only the weight changes: d(k) += ω·h². (The rooms
+      // and the thermal units' outputs reach their rows so: no division,
+      // no walk up the parents.)
+      const bool alone = from == 0 ? states.size() == 1 : s.row(from).size() == 1;
+      if (alone && !f.filled[static_cast<std::size_t>(k - 1)]) {
+        f.d[static_cast<std::size_t>(k - 1)] += omega * (h * h);
+        hrow[k - 1] = 0.0;
+        break;
+      }
+      f.filled[static_cast<std::size_t>(k - 1)] = 1;
       // δ' = δ + ω·h², c̄ = δ/δ', s̄ = ω·h/δ'; hrow(l) ← r − h·f, U(k,l) ← c̄·f + s̄·r.
+      // (One division: most rotations meet rows of three or four entries, and
+      // the divisions were a sixth of the factorisation's time.)
       const double delta = f.d[static_cast<std::size_t>(k - 1)];
       const double deltap = delta + omega * (h * h);
-      const double cbar = delta / deltap;
-      const double sbar = omega * h / deltap;
+      const double inverse = 1.0 / deltap;
+      const double cbar = delta * inverse;
+      const double sbar = omega * h * inverse;
       hrow[k - 1] = 0.0;
+      f.d[static_cast<std::size_t>(k - 1)] = deltap;
+      if (delta == 0.0) {
+        // An empty row (every f = 0) takes the measurement whole: U(k,l) = s̄·r,
+        // and the measurement is left with nothing (c̄ = 0 ends it).
+        for (int at = begin; at < end; ++at) {
+          const int l = columns[at];
+          values[at] = sbar * hrow[l - 1];
+          hrow[l - 1] = 0.0;
+        }
+        break;
+      }
       for (int at = begin; at < end; ++at) {
         const int l = columns[at];
         const double r = hrow[l - 1];
@@ -129,15 +164,17 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
         hrow[l - 1] = r - h * fkl;
         values[at] = cbar * fkl + sbar * r;
       }
-      f.d[static_cast<std::size_t>(k - 1)] = deltap;
-      ++sum.rotations;
-      if (std::abs(omega * cbar) < epslgiv) break;  // an empty row took it whole, or little weight is left
+      if (std::abs(omega * cbar) < epslgiv) {  // little weight left: the measurement ends
+        left_in = k;
+        break;
+      }
       omega = omega * cbar;
+      from = k;
       k = s.parent(k);
     }
-    // Back to +0: the measurement's entries are at the rows it met and in
-    // the columns of the last one.
-    for (const int l : s.row(f.walked.back())) hrow[l - 1] = 0.0;
+    // Back to +0: what a passed-over entry or an ended measurement left.
+    if (left_in != 0)
+      for (const int l : s.row(left_in)) hrow[l - 1] = 0.0;
     for (const int r : f.walked) hrow[r - 1] = 0.0;
   }
   summarise_weights(f);

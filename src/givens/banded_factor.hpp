@@ -61,6 +61,7 @@ struct BandedFactor {
   std::vector<double> step;  ///< m: the refinement's correction
   std::vector<double> g;     ///< n: W·(u − v/x), then W·H·dy
   std::vector<int> walked;   ///< the rows the current measurement met
+  std::vector<char> filled;  ///< m: whether a rotation has put entries right of row k's diagonal
   BandedSolveSummary summary;
 };
 

@@ -58,7 +58,7 @@ class BandedStructure {
   std::span<const int> row(int k) const {
     return {columns_.data() + row_start_[k - 1], static_cast<std::size_t>(row_start_[k] - row_start_[k - 1])};
   }
-  int row_start(int k) const { return row_start_[k - 1]; }
+  int row_start(int k) const { return row_start_[k - 1]; }  ///< k from 1 to m + 1 (the end of row m)
   /// The first column of row k right of its diagonal; 0 for a row with none.
   int parent(int k) const { return row_start_[k] > row_start_[k - 1] ? columns_[row_start_[k - 1]] : 0; }
   /// All rows' columns, row after row (row k's from row_start(k)).

@@ -11,6 +11,7 @@
 #include "recordio/write_statement.hpp"
 #include "system/programme.hpp"
 #include "system/qp_storage.hpp"
+#include "system/rows.hpp"
 
 namespace talvore::system {
 namespace {
@@ -25,11 +26,14 @@ const Layout kBounds{"(/,/,' Limites inferiores dos passos:',/,/)"};
 const Layout kQpConverged{
     "(/,/,/,80('='),/,/,20X,'Convergencia para o Prob. PQ Obtida em',I3,' Iteracoes',/,/,80('='),/,/)"};
 const Layout kQpConvergedConsole{"(21X,'Convergencia para o Prob. PQ Obtida em',I3,'  iteracoes',/,/)"};
-const Layout kPrimal{"(/,21X,'Solucao primal do la\xe7o interno:',/,/)"};
-const Layout kDual{"(/,/,21X,'Solucao dual do la\xe7o interno:',/,/)"};
-const Layout kSlacks{"(/,/,21X,'Folgas duais do la\xe7o interno: ',/,/)"};
+// The data file's lines, with "laco" for its "la\xe7o": a system study's
+// report is in UTF-8 (the study file's titles and names are), where the
+// single byte 0xE7 of the data file's report is no character.
+const Layout kPrimal{"(/,21X,'Solucao primal do laco interno:',/,/)"};
+const Layout kDual{"(/,/,21X,'Solucao dual do laco interno:',/,/)"};
+const Layout kSlacks{"(/,/,21X,'Folgas duais do laco interno: ',/,/)"};
 const Layout kNorms{
-    "(/,/,' Indices de factibilidade do la\xe7o interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
+    "(/,/,' Indices de factibilidade do laco interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
 const Layout kStepNorm{"(' norma da solucao interna =',D10.3,/)"};
 const Layout kOuterConverged{
     "(/,/,10X,' *****  Convergencia do laco externo atingida  em ',I3,' iteracoes  *****',/,/)"};
@@ -40,6 +44,9 @@ const Layout kQpFailed{
 const Layout kQpFailedConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
 const Layout kQpNaNConsole{"(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
 const Layout kClose{"(/,/,/,80('*'),/,/)"};
+const Layout kFailedPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
+const Layout kFailedDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
+const Layout kFailedSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
 
 // Components at or below epslnp in magnitude count as zero.
 void clean_small_values(std::vector<double>& v, double epslnp) {
@@ -84,7 +91,7 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
   const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace};
   state.kext = 0;
   state.history.clear();
-  state.y.assign(static_cast<std::size_t>(ncons), 0.0);
+  state.y = starting_duals(model, state.xext);
 
   for (;;) {
     report.drain();
@@ -119,13 +126,23 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
     iterate.y = state.y.data();
     iterate.z = state.z.data();
     iterate.mu = mu;
-    qp::PQPIPD(problem, iterate, settings, work, report, console);
+    qp::QpSettings qp_settings = settings;
+    qp_settings.epsln = qp_tolerance(s, state.history.empty() ? -1.0 : state.history.back().xnorm);
+    qp::PQPIPD(problem, iterate, qp_settings, work, report, console);
 
     model::OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
                                  iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
     if (iterate.iconv == 0) {
       write(report, kQpFailed, iterate.k);
       write(console, iterate.stop == qp::QpStop::not_a_number ? kQpNaNConsole : kQpFailedConsole, iterate.k);
+      if (detail) {
+        write(report, kFailedPrimal);
+        write(report, kVector, Vector(state.x));
+        write(report, kFailedDual);
+        write(report, kVector, Vector(state.y));
+        write(report, kFailedSlacks);
+        write(report, kVector, Vector(state.z));
+      }
       write(report, kClose);
       state.history.push_back(record);
       return model::OuterOutcome::qp_failed;
@@ -149,13 +166,16 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
     write(report, kStepNorm, xnorm);
     record.xnorm = xnorm;
     state.history.push_back(record);
-    if (xnorm <= s.epsext) {  // a NaN fails the test
+    for (int i = 0; i < nvar; ++i) state.xext[static_cast<std::size_t>(i)] += state.x[static_cast<std::size_t>(i)];
+    if (xnorm <= s.epsext && final_accuracy(s, qp_settings.epsln)) {  // a NaN fails the test
+      // The converging step is taken too: the point is then as close to the
+      // fixed point as the QP's duals are, which belong to the stepped point.
+      for (int t = 0; t < model.T; ++t) state.losses[static_cast<std::size_t>(t)] = losses_at(model, state.xext.data(), t);
       write(report, kOuterConverged, state.kext);
       write(console, kOuterConverged, state.kext);
       return model::OuterOutcome::converged;
     }
 
-    for (int i = 0; i < nvar; ++i) state.xext[static_cast<std::size_t>(i)] += state.x[static_cast<std::size_t>(i)];
     if (detail) {
       write(report, kNewPoint, state.kext);
       write(report, kVector, Vector(state.xext));

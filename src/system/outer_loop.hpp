@@ -2,17 +2,21 @@
 // The outer loop of a system study: sequential quadratic programming around
 // the operating point xext, as for a data file. Each outer iteration builds
 // the QP at xext (programme.hpp), solves it with PQPIPD over the banded
-// factor, writes its convergence lines, and either converges (the largest
-// step component is at most epsext: the step is not taken) or takes the
-// full step and goes on; a QP that stops without converging, or more than
-// maxext + 1 outer iterations, end the loop without a schedule.
+// factor, writes its convergence lines, takes the full step, and converges
+// when the step's largest component was at most epsext (unlike a data
+// file's loop, the converging step is taken too); a QP that stops without
+// converging, or more than maxext + 1 outer iterations, end the loop without
+// a schedule. The first QP's Hessian is weighted by the recipe's estimated
+// duals, every later one by the previous QP's.
 //
 // Report, per outer iteration: a heading with its number, the solver's trace
 // at the study's trace level, the QP's convergence block, its feasibility
 // indices and the step norm (the data file's lines); from trace level 2 also
-// the QP's cost vectors, losses and lower bounds, its solution, duals and
-// dual slacks, and the new operating point. Console: the QP's line and the
-// outer convergence line, as for a data file.
+// the QP's lower bounds, cost vectors and losses, its solution, duals and
+// dual slacks, and the new operating point. A QP that stops without
+// converging writes the data file's notice (with, from level 2, the QP's
+// current variables). Console: the QP's line and the outer convergence line,
+// or the failure line, as for a data file.
 
 #include <vector>
 
@@ -26,8 +30,8 @@ namespace talvore::system {
 /// What the loop leaves behind.
 struct SystemState {
   int kext = 0;                 ///< the last outer iteration (the converging one at the end)
-  std::vector<double> xext;     ///< the operating point, per unit: the converged point at the end
-  std::vector<double> y;        ///< duals of the last QP after the small-value cleanup (ncons)
+  std::vector<double> xext;     ///< the operating point, per unit: the converged point at the end (its step taken)
+  std::vector<double> y;        ///< duals of the last QP after the small-value cleanup (ncons): the prices and water values
   std::vector<double> x;        ///< the last QP's step, after the cleanup (nvar)
   std::vector<double> z;        ///< the last QP's dual slacks (nvar)
   std::vector<double> losses;   ///< per interval, per unit, at xext

@@ -6,7 +6,13 @@
 namespace talvore::system {
 namespace {
 
-constexpr int kBisections = 60;  // halvings of a share of [0, 1]: far below any printed digit
+constexpr int kBisections = 45;  // halvings of a share of [0, 1] (to 3e-14): far below any printed digit
+
+// A QP's tolerance against the step before it, and the step assumed before the first.
+constexpr double kTolerancePerStep = 1e-6;
+constexpr double kFirstStep = 0.1;
+// The loop ends only on a QP solved to within this many times epsln.
+constexpr double kFinalTolerance = 10.0;
 
 template <typename T>
 T given_or(const std::optional<T>& given, T recipe) {
@@ -186,6 +192,46 @@ std::vector<double> starting_point(const SystemModel& m) {
     }
   }
   return x;
+}
+
+double qp_tolerance(const SystemSettings& s, double previous) {
+  const double step = previous < 0.0 ? kFirstStep : previous;
+  const double loose = kTolerancePerStep * step;
+  return loose > s.epsln ? loose : s.epsln;  // a NaN step leaves epsln
+}
+
+bool final_accuracy(const SystemSettings& s, double tolerance) { return tolerance <= kFinalTolerance * s.epsln; }
+
+std::vector<double> starting_duals(const SystemModel& m, const std::vector<double>& xext) {
+  const SystemLayout& v = m.layout;
+  std::vector<double> y(static_cast<std::size_t>(m.ncons()), 0.0);
+  auto output = [&](int t, int k) { return m.scale.power * xext[static_cast<std::size_t>(v.output(t, k) - 1)]; };
+  std::vector<double> price(static_cast<std::size_t>(m.T), 0.0);  // $/MWh
+  for (int t = 0; t < m.T; ++t) {
+    double sum = 0.0;
+    for (int i = 0; i < v.thermal_units(); ++i) {
+      const study::ThermalUnit& u = m.study.thermal[static_cast<std::size_t>(i)];
+      sum += u.c1 + 2.0 * u.c2 * output(t, i);
+    }
+    if (v.thermal_units() > 0) price[static_cast<std::size_t>(t)] = sum / v.thermal_units();
+    y[static_cast<std::size_t>(v.balance(t) - 1)] = price[static_cast<std::size_t>(t)] * m.duration(t) * m.scale.power / m.scale.cost;
+  }
+  for (int j = 0; j < v.hydro_plants(); ++j) {
+    double sum = 0.0;  // $ per volume unit
+    int counted = 0;
+    for (int t = 0; t < m.T; ++t) {
+      const double slope = m.discharge_slope(j, output(t, v.unit_of_plant(j)));
+      if (!(slope > 0.0)) continue;
+      sum += price[static_cast<std::size_t>(t)] / slope;
+      ++counted;
+    }
+    if (counted == 0) continue;
+    const double value = sum / counted * m.scale.volume[static_cast<std::size_t>(j)] / m.scale.cost;
+    if (v.has_water_target(j)) y[static_cast<std::size_t>(v.water_row(j) - 1)] = value;
+    if (v.has_reservoir(j))
+      for (int t = 0; t < m.T; ++t) y[static_cast<std::size_t>(v.reservoir_row(t, j) - 1)] = value;
+  }
+  return y;
 }
 
 QpStart qp_start(const SystemModel& m) {

@@ -13,6 +13,13 @@
 //     thermal units take the same share of their ranges in each interval,
 //     the share that meets the load with the losses; the rooms below the
 //     maxima, and the loss modes, follow;
+//   - the first QP's Hessian weighs the curvature of the losses and of the
+//     discharges with estimated duals (where a data file's first QP sees
+//     the cost's curvature alone): in each interval a price, the mean
+//     incremental cost of the thermal units at the starting point, and for
+//     each hydro plant a water value, the mean of the prices over its
+//     discharge's slope. On the generated systems its step was half as long
+//     and the Newton steps of a run 8 to 14 % fewer;
 //   - the first QP starts at 1.0 above its lower bounds, duals 0.0, dual
 //     slacks 1.0 (the data files' xini, yini, zini); every later one where
 //     the previous one ended, moved to the new operating point: each
@@ -23,9 +30,21 @@
 //     the mean product of the two. Once the linearisation settles, the QPs
 //     differ little: on the generated systems this took 11 to 19 Newton
 //     steps per QP where the data files' start took 21 to 33;
-//   - settings: maxext 50, epsext 1e-6, maxit 100, epsln 1e-11, rho 0.95,
-//     sigma 0.1, mu0 0.1 (a tenth of the prices, which are of the order of
-//     one per unit), epslngiv 1e-12, epslnp 1e-9, trace as given (0).
+//   - each QP is solved to what its step needs: it stops when its
+//     convergence index is at most epsln or a millionth of the previous
+//     step's largest component (of 0.1 for the first QP), whichever is
+//     larger; the loop converges only on a QP solved to within ten times
+//     epsln (when a loose one meets epsext, one more is solved). The early
+//     QPs take fewer Newton steps (a fifth fewer in all on the generated
+//     systems), the last ones, whose duals are the prices, the full ones;
+//   - settings: maxext 50, epsext 1e-5 (the step that meets it is taken:
+//     the schedule is then within a small fraction of it of the fixed
+//     point, where a data file's loop, which leaves it out, needs 1e-6 for
+//     the same accuracy), maxit 100, epsln 1e-11 (a limit that binds with a
+//     small multiplier sits mu/z inside it: with 1e-8 an output stayed
+//     0.017 MW below its maximum), rho 0.95, sigma 0.1, mu0 0.1 (a tenth
+//     of the prices, which are of the order of one per unit), epslngiv
+//     1e-12, epslnp 1e-9, trace as given (0).
 // Every setting given in the file's [solver] table replaces the recipe's.
 
 #include <vector>
@@ -36,7 +55,7 @@ namespace talvore::system {
 
 struct SystemSettings {
   int maxext = 50;          ///< outer iteration limit
-  double epsext = 1e-6;     ///< outer tolerance on the largest step component, per unit
+  double epsext = 1e-5;     ///< outer tolerance on the largest step component, per unit
   int maxit = 100;          ///< QP iteration limit
   double epsln = 1e-11;     ///< QP tolerance on the convergence index
   double rho = 0.95;        ///< fraction of the step to the boundary
@@ -52,6 +71,17 @@ SystemSettings choose_settings(const study::SolverSettings& given);
 
 /// The outer loop's starting point, per unit (one value per variable).
 std::vector<double> starting_point(const SystemModel& model);
+
+/// The tolerance of a QP whose predecessor took a step of largest
+/// component `previous` (none before the first: a negative value).
+double qp_tolerance(const SystemSettings& settings, double previous);
+
+/// Whether a QP solved to `tolerance` is accurate enough to end the loop on.
+bool final_accuracy(const SystemSettings& settings, double tolerance);
+
+/// The duals that weigh the first QP's Hessian: estimated prices and water
+/// values at the starting point `xext`, per unit (one per row).
+std::vector<double> starting_duals(const SystemModel& model, const std::vector<double>& xext);
 
 /// The first QP's start: shifted primal variables, duals and dual slacks.
 struct QpStart {

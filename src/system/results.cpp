@@ -15,7 +15,7 @@ double snapped(double value, double lo, double hi, double room) {
 
 }  // namespace
 
-SystemResults compute_results(const SystemModel& m, const SystemState& state, double epsext) {
+SystemResults compute_results(const SystemModel& m, const SystemState& state) {
   const SystemLayout& v = m.layout;
   const study::SystemStudy& s = m.study;
   const SystemScale& b = m.scale;
@@ -26,7 +26,7 @@ SystemResults compute_results(const SystemModel& m, const SystemState& state, do
     const auto nt = static_cast<int>(s.thermal.size());
     const double lo = k < nt ? s.thermal[static_cast<std::size_t>(k)].min[ut] : s.hydro[static_cast<std::size_t>(k - nt)].min[ut];
     const double hi = k < nt ? s.thermal[static_cast<std::size_t>(k)].max[ut] : s.hydro[static_cast<std::size_t>(k - nt)].max[ut];
-    return snapped(b.power * x(v.output(t, k)), lo, hi, epsext * b.power);
+    return snapped(b.power * x(v.output(t, k)), lo, hi, kOnItsLimit * b.power);
   };
 
   SystemResults r;
@@ -68,13 +68,13 @@ SystemResults compute_results(const SystemModel& m, const SystemState& state, do
       h.output.push_back(P);
       h.discharge.push_back(m.discharge(j, P));
       const double sb = b.spill[static_cast<std::size_t>(j)];
-      h.spill.push_back(v.spills(j) ? snapped(sb * x(v.spill(t, j)), 0.0, 0.0, epsext * sb) : 0.0);
+      h.spill.push_back(v.spills(j) ? snapped(sb * x(v.spill(t, j)), 0.0, 0.0, kOnItsLimit * sb) : 0.0);
       h.turbined += m.duration(t) * h.discharge.back();
       h.spilled += m.duration(t) * h.spill.back();
       if (h.reservoir) {
         const study::Reservoir& res = *plant.reservoir;
         const auto ut = static_cast<std::size_t>(t);
-        h.volume.push_back(v.has_volume(t, j) ? snapped(vb * x(v.volume(t, j)), res.min[ut], res.max[ut], epsext * vb)
+        h.volume.push_back(v.has_volume(t, j) ? snapped(vb * x(v.volume(t, j)), res.min[ut], res.max[ut], kOnItsLimit * vb)
                                               : *res.final);
         h.water_value.push_back(dual(v.reservoir_row(t, j)) * b.cost / vb);
       } else {

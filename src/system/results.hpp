@@ -57,11 +57,13 @@ struct SystemResults {
   double thermal_cost = 0.0;  ///< $ over the horizon
 };
 
-/// The results at the state the outer loop left at convergence. An output,
-/// volume or spill within `epsext` (per unit) of one of its limits is taken
-/// as that limit: the interior point keeps every variable strictly inside
-/// its bounds (a unit on its minimum of 0 MW sits at 1e-8 MW or so), and the
-/// outer loop settles the point only to epsext.
-SystemResults compute_results(const SystemModel& model, const SystemState& state, double epsext);
+/// An output, volume or spill within this (per unit) of one of its limits
+/// is taken as that limit: the interior point keeps every variable strictly
+/// inside its bounds, a binding one some 1e-9 per unit away (a unit on its
+/// minimum of 0 MW at 1e-7 MW, printed 0.10000E-06); far below any printed digit.
+inline constexpr double kOnItsLimit = 1e-7;
+
+/// The results at the state the outer loop left at convergence.
+SystemResults compute_results(const SystemModel& model, const SystemState& state);
 
 }  // namespace talvore::system
