@@ -52,7 +52,7 @@ const Layout kLosses{
     "(/,/,' Formula geral das perdas (MW): PL = P''*B*P + B0''*P + B00, P das unidades na ordem acima',/,/,' Matriz B (1/MW):',/)"};
 const Layout kVector{"(5D16.4)"};
 const Layout kB0{"(/,' Vetor B0:',/)"};
-const Layout kB00{"(/,' B00 = ',D16.4,' MW')"};
+const Layout kB00{"(/,' B00 = ',D10.4,' MW')"};
 const Layout kNoLosses{"(/,/,' Sem perdas de transmissao')"};
 const Layout kSettings{
     "(/,/,' Parametros do metodo (receita do programa, cada um substituido pela tabela [solver] do estudo):',/,/,' No. max. de iteracoes externas = ',I5,/,' Tolerancia para convergencia externa = ',D10.4,/,/,' rho = ',D10.4,3X,' epsln = ',D10.4,3X,'maxit= ',I5,/,/,' sigma = ',D10.4,2X,' epslnp = ',D10.4,/,/,' epslngiv = ',D10.4,2X,'mu0 = ',D10.4,/,/,' iprint = ',I2)"};

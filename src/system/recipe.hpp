@@ -36,7 +36,11 @@
 //     larger; the loop converges only on a QP solved to within ten times
 //     epsln (when a loose one meets epsext, one more is solved). The early
 //     QPs take fewer Newton steps (a fifth fewer in all on the generated
-//     systems), the last ones, whose duals are the prices, the full ones;
+//     systems), the last ones, whose duals are the prices, the full ones. A
+//     study whose QPs are flat in some directions pays for it: the course's
+//     example (examples/reservoir.toml), linear in its hydro output, took
+//     steps of 3e-4 from its loose QPs that later ones took back, 36 Newton
+//     steps in 5 outer iterations where exact QPs took 21 in 2;
 //   - settings: maxext 50, epsext 1e-5 (the step that meets it is taken:
 //     the schedule is then within a small fraction of it of the fixed
 //     point, where a data file's loop, which leaves it out, needs 1e-6 for

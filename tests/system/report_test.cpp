@@ -1,0 +1,101 @@
+// `talvore NAME.toml` as a user runs it: the report, the console and the
+// exit status of three small system studies byte for byte against files that
+// were read line by line against the layouts of docs/report.md ("System
+// studies") before they went in: the course's example at trace level 0
+// (examples/reservoir.toml), three thermal units with a loss matrix and a
+// water target at level 1, a small cascade at level 3 stopped by its outer
+// iteration limit. Then what the driver does with a study that cannot run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_program.hpp"
+
+namespace talvore {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fresh_folder;
+using testing::read_file;
+using testing::run_talvore;
+
+std::string source(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
+
+testing::ProgramRun run_named(const fs::path& dir, const std::string& arguments) {
+  testing::RunOptions options;
+  options.arguments = arguments;
+  return run_talvore(dir, "", options);
+}
+
+struct Case {
+  const char* name;   // the study file's base name
+  const char* study;  // the study file, from the project's root
+};
+
+TEST(SystemReport, WholeReportsConsolesAndStatuses) {
+  const Case cases[] = {{"reservoir", "examples/reservoir.toml"},
+                        {"losses1", "tests/system/cases/losses1/losses1.toml"},
+                        {"chain", "tests/system/cases/chain/chain.toml"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_folder(std::string("system-") + c.name);
+    fs::copy_file(source(c.study), dir / (std::string(c.name) + ".toml"));
+    const testing::ProgramRun run = run_named(dir, std::string(c.name) + ".toml");
+    const std::string expected = source(std::string("tests/system/cases/") + c.name);
+    EXPECT_EQ(run.status, std::stoi(read_file(expected + "/expected.exit")));
+    EXPECT_EQ(run.diagnostics, "");
+    EXPECT_TRUE(run.console == read_file(expected + "/expected.console")) << run.console;
+    EXPECT_TRUE(read_file((dir / (std::string(c.name) + ".res")).string()) == read_file(expected + "/expected.res"));
+  }
+}
+
+// A study file in another folder writes its report beside it; a second name
+// on the command line runs after it, and the status is the worse one.
+TEST(SystemReport, TheReportGoesBesideTheStudy) {
+  const fs::path dir = fresh_folder("system-beside");
+  fs::create_directories(dir / "studies");
+  fs::copy_file(source("examples/reservoir.toml"), dir / "studies/reservoir.toml");
+  fs::copy_file(source("tests/system/cases/chain/chain.toml"), dir / "chain.toml");
+  const testing::ProgramRun run = run_named(dir, "studies/reservoir.toml chain.toml");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(fs::exists(dir / "studies/reservoir.res"));
+  EXPECT_TRUE(fs::exists(dir / "chain.res"));
+  EXPECT_FALSE(fs::exists(dir / "reservoir.res"));
+}
+
+// What cannot run writes nothing: a study file that does not exist is error
+// 29, one that cannot be read is the reader's error and status 1; a QP that
+// stops at its iteration limit is status 2 with the data file's notice.
+TEST(SystemReport, StudiesThatCannotRun) {
+  const fs::path dir = fresh_folder("system-cannot");
+  {
+    const testing::ProgramRun run = run_named(dir, "missing.toml");
+    EXPECT_EQ(run.status, 29);
+    EXPECT_EQ(run.diagnostics, "talvore: severe (29): file not found, unit 3, file missing.toml\n");
+    EXPECT_FALSE(fs::exists(dir / "missing.res"));
+  }
+  {
+    std::ofstream(dir / "bad.toml") << "title = \"x\"\n[horizon]\ndurations = [1.0, -2.0]\nload = [1.0, 2.0]\n";
+    const testing::ProgramRun run = run_named(dir, "bad.toml");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.diagnostics.rfind("talvore: error: bad.toml, line 3: horizon.durations", 0), 0u) << run.diagnostics;
+    EXPECT_EQ(run.console, "");
+    EXPECT_FALSE(fs::exists(dir / "bad.res"));
+  }
+  {
+    std::ofstream(dir / "short.toml") << read_file(source("examples/reservoir.toml")) << "\n[solver]\nmaxit = 2\n";
+    const testing::ProgramRun run = run_named(dir, "short.toml");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.console,
+              "                     Numero maximo de iteracoes excedido na solucao doProb. PQ - k =   3\r\n\r\n\r\n");
+    const std::string report = read_file((dir / "short.res").string());
+    EXPECT_NE(report.find("Convergencia do Prob. PQ Nao Obtida em  3 Iteracoes"), std::string::npos);
+    EXPECT_EQ(report.substr(report.size() - 92), "\r\n\r\n\r\n" + std::string(80, '*') + "\r\n\r\n\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace talvore
