@@ -10,15 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "recordio/output_unit.hpp"
+#include "study/read_study.hpp"
 #include "system/outer_loop.hpp"
 #include "system/recipe.hpp"
 #include "system/results.hpp"
-#include "study/read_study.hpp"
-
-#include <nlohmann/json.hpp>
 
 using namespace talvore;
 
@@ -26,14 +25,14 @@ int main(int argc, char** argv) {
   system::HessianForm form = system::HessianForm::diagonal;
   int repeat = 1;
   const char* dump = nullptr;  // a folder: the results of each study as NAME.json, in the peer's field names
-  double epsln = 0.0;  // 0: the recipe's
+  double epsln = 0.0;          // 0: the recipe's
   double mu0 = 0.0, sigma = 0.0;
   int first = 1;
   for (; first < argc && argv[first][0] == '-'; first += 2) {
     if (first + 1 >= argc) return 2;
     if (std::strcmp(argv[first], "--form") == 0) {
       const std::string f = argv[first + 1];
-      form = f == "diagonal" ? system::HessianForm::diagonal
+      form = f == "diagonal"   ? system::HessianForm::diagonal
              : f == "row_sums" ? system::HessianForm::row_sums
                                : system::HessianForm::loss_modes;
     } else if (std::strcmp(argv[first], "--repeat") == 0) {
@@ -82,8 +81,12 @@ int main(int argc, char** argv) {
       j["cost"] = r.thermal_cost;
       for (const auto& u : r.thermal) j["thermal"].push_back({{"name", u.name}, {"P", u.output}});
       for (const auto& h : r.hydro)
-        j["hydro"].push_back({{"name", h.name}, {"P", h.output}, {"discharge", h.discharge}, {"spill", h.spill},
-                              {"volume", h.volume}, {"water_value", h.water_value}});
+        j["hydro"].push_back({{"name", h.name},
+                              {"P", h.output},
+                              {"discharge", h.discharge},
+                              {"spill", h.spill},
+                              {"volume", h.volume},
+                              {"water_value", h.water_value}});
       std::vector<double> price, losses;
       for (const auto& in : r.intervals) {
         price.push_back(in.price);

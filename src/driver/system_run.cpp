@@ -36,7 +36,8 @@ int run_system_study(Units& units, const FileNames& names, std::FILE* diagnostic
   const study::SystemStudy s = study::read_study(names.data);
   const std::vector<std::string> warnings = study::check_study(s);
   for (const std::string& warning : warnings)
-    std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", warning.c_str(), recordio::printable(names.data).c_str());
+    std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", warning.c_str(),
+                 recordio::printable(names.data).c_str());
   std::fflush(diagnostics);
 
   // The study stays open as the data file does: the report can then be
@@ -52,8 +53,7 @@ int run_system_study(Units& units, const FileNames& names, std::FILE* diagnostic
   system::write_study_echo(model, settings, state.xext, report);
   const model::OuterOutcome outcome = system::system_outer_loop(model, settings, state, report, units.console);
   if (outcome == model::OuterOutcome::converged) {
-    system::write_system_results(model, settings, state, system::compute_results(model, state),
-                                 report);
+    system::write_system_results(model, settings, state, system::compute_results(model, state), report);
   } else if (!warnings.empty()) {
     const bool one = warnings.size() == 1;
     std::fprintf(diagnostics,

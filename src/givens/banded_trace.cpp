@@ -16,32 +16,41 @@ namespace {
 using recordio::Layout;
 using recordio::write;
 
-const Layout kHeader{
-    "(/,/,' Number of measurements  = ',I6,/,' Number of states =',I6,/,' Entries of the banded factor U =',I9,/,' Band of U =',I6,/,/)"};
-const Layout kVector{"(5D16.4)"};
-const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
-const Layout kSummary{
-    "(/,' Measurements rotated = ',I6,'   skipped = ',I6,'   rotations at a row = ',I9,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Largest residual of the normal equations = ',D12.5,' before refinement, ',D12.5,' after',/)"};
-const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
+// The layouts, parsed on first use: a data file's run never parses them.
+struct BandedLayouts {
+  const Layout kHeader{
+      "(/,/,' Number of measurements  = ',I6,/,' Number of states =',I6,/,' Entries of the banded factor U =',I9,/,' Band of U =',I6,/,/)"};
+  const Layout kVector{"(5D16.4)"};
+  const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
+  const Layout kSummary{
+      "(/,' Measurements rotated = ',I6,'   skipped = ',I6,'   rotations at a row = ',I9,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Largest residual of the normal equations = ',D12.5,' before refinement, ',D12.5,' after',/)"};
+  const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
+};
+
+const BandedLayouts& layouts() {
+  static const BandedLayouts layouts;
+  return layouts;
+}
 
 }  // namespace
 
 void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
                          recordio::OutputUnit& report) {
+  const auto& L = layouts();
   const BandedStructure& s = *f.structure;
-  if (iprint >= trace::kDetail) write(report, kHeader, p.n, p.m, s.entries(), s.band());
+  if (iprint >= trace::kDetail) write(report, L.kHeader, p.n, p.m, s.entries(), s.band());
   if (iprint == trace::kFull) {
-    write(report, kWeightsTitle);
-    write(report, kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
+    write(report, L.kWeightsTitle);
+    write(report, L.kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
   }
   banded_solve(f, p, epslgiv, iprint >= trace::kFull, dy);
   if (iprint < trace::kFull) return;
   const BandedSolveSummary& m = f.summary;
-  write(report, kSummary, m.rotated, m.skipped, static_cast<int>(m.rotations), m.smallest_weight, m.largest_weight, m.empty_rows,
-        m.residual_before, m.residual_after);
+  write(report, L.kSummary, m.rotated, m.skipped, static_cast<int>(m.rotations), m.smallest_weight, m.largest_weight,
+        m.empty_rows, m.residual_before, m.residual_after);
   if (iprint == trace::kFull) {
-    write(report, kDTitle);
-    write(report, kVector, std::span<const double>(f.d));
+    write(report, L.kDTitle);
+    write(report, L.kVector, std::span<const double>(f.d));
   }
 }
 

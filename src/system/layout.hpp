@@ -39,12 +39,12 @@ class SystemLayout {
   SystemLayout(const study::SystemStudy& study, int modes);
 
   int intervals() const { return intervals_; }
-  int units() const { return units_; }           ///< K: thermal units, then hydro plants
+  int units() const { return units_; }  ///< K: thermal units, then hydro plants
   int thermal_units() const { return thermal_; }
   int hydro_plants() const { return units_ - thermal_; }
   int modes() const { return modes_; }
-  int variables() const { return variables_; }   ///< nvar
-  int rows() const { return rows_; }             ///< ncons
+  int variables() const { return variables_; }  ///< nvar
+  int rows() const { return rows_; }            ///< ncons
 
   /// The unit index of hydro plant j.
   int unit_of_plant(int j) const { return thermal_ + j; }
@@ -102,8 +102,8 @@ class SystemLayout {
   std::vector<int> spill_;        // per plant: its place among the plants that may spill, −1
   std::vector<int> water_;        // per plant: its place among the plants with a water target, −1
   std::vector<std::vector<int>> upstream_;
-  std::vector<int> var_first_;    // per interval, and one past the last: the first variable
-  std::vector<int> row_first_;    // per interval, and the first water row
+  std::vector<int> var_first_;  // per interval, and one past the last: the first variable
+  std::vector<int> row_first_;  // per interval, and the first water row
 };
 
 }  // namespace talvore::system

@@ -7,7 +7,7 @@
 namespace talvore::system {
 namespace {
 
-constexpr int kMaxSweeps = 100;          // Jacobi converges quadratically: a dozen sweeps at most in practice
+constexpr int kMaxSweeps = 100;               // Jacobi converges quadratically: a dozen sweeps at most in practice
 constexpr double kDroppedEigenvalue = 1e-14;  // relative to the largest magnitude
 
 // Sum of squares of the entries off the diagonal.

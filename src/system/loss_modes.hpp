@@ -14,9 +14,9 @@
 namespace talvore::system {
 
 struct LossModes {
-  int units = 0;                  ///< K
-  std::vector<double> sigma;      ///< σ_r, the modes kept (nonzero eigenvalues), largest first
-  std::vector<double> g;          ///< their eigenvectors, g[r·K + k] = g_r(k)
+  int units = 0;              ///< K
+  std::vector<double> sigma;  ///< σ_r, the modes kept (nonzero eigenvalues), largest first
+  std::vector<double> g;      ///< their eigenvectors, g[r·K + k] = g_r(k)
   int count() const { return static_cast<int>(sigma.size()); }
 };
 

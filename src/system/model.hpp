@@ -43,17 +43,17 @@ struct SystemModel {
   const study::SystemStudy& study;  ///< the study as read; must outlive the model
   HessianForm form;
   SystemScale scale;
-  LossModes modes;                  ///< the modes in use: none unless form is loss_modes and B has cross terms
+  LossModes modes;  ///< the modes in use: none unless form is loss_modes and B has cross terms
   SystemLayout layout;
 
-  int T = 0;                        ///< intervals
-  int K = 0;                        ///< units
-  std::vector<double> load;         ///< per unit, per interval
-  std::vector<double> B;            ///< K × K, per unit: B in 1/MW times the power base; 0 when the modes carry it
-  std::vector<double> B0;           ///< K
-  double B00 = 0.0;                 ///< per unit
-  std::vector<double> lower;        ///< per variable (nvar): its lower bound, per unit
-  qp::ConstraintPattern pattern;    ///< where the constraint matrix may be nonzero
+  int T = 0;                      ///< intervals
+  int K = 0;                      ///< units
+  std::vector<double> load;       ///< per unit, per interval
+  std::vector<double> B;          ///< K × K, per unit: B in 1/MW times the power base; 0 when the modes carry it
+  std::vector<double> B0;         ///< K
+  double B00 = 0.0;               ///< per unit
+  std::vector<double> lower;      ///< per variable (nvar): its lower bound, per unit
+  qp::ConstraintPattern pattern;  ///< where the constraint matrix may be nonzero
 
   int nvar() const { return layout.variables(); }
   int ncons() const { return layout.rows(); }

@@ -20,33 +20,41 @@ using recordio::Layout;
 using recordio::write;
 using Vector = std::span<const double>;
 
-const Layout kVector{"(5D16.4)"};
-const Layout kHeading{"(/,/,' Iteracao externa ',I3,/)"};
-const Layout kBounds{"(/,/,' Limites inferiores dos passos:',/,/)"};
-const Layout kQpConverged{
-    "(/,/,/,80('='),/,/,20X,'Convergencia para o Prob. PQ Obtida em',I3,' Iteracoes',/,/,80('='),/,/)"};
-const Layout kQpConvergedConsole{"(21X,'Convergencia para o Prob. PQ Obtida em',I3,'  iteracoes',/,/)"};
+// The layouts, parsed on first use: a data file's run never parses them.
 // The data file's lines, with "laco" for its "la\xe7o": a system study's
 // report is in UTF-8 (the study file's titles and names are), where the
 // single byte 0xE7 of the data file's report is no character.
-const Layout kPrimal{"(/,21X,'Solucao primal do laco interno:',/,/)"};
-const Layout kDual{"(/,/,21X,'Solucao dual do laco interno:',/,/)"};
-const Layout kSlacks{"(/,/,21X,'Folgas duais do laco interno: ',/,/)"};
-const Layout kNorms{
-    "(/,/,' Indices de factibilidade do laco interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
-const Layout kStepNorm{"(' norma da solucao interna =',D10.3,/)"};
-const Layout kOuterConverged{
-    "(/,/,10X,' *****  Convergencia do laco externo atingida  em ',I3,' iteracoes  *****',/,/)"};
-const Layout kNewPoint{"(/,/,' Variaveis primais do laco externo na iteracao ',I3,/,/)"};
-const Layout kLimit{"(/,/,' Numero de iteracoes externas excede limite: kext = ',I3,/,/)"};
-const Layout kQpFailed{
-    "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
-const Layout kQpFailedConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
-const Layout kQpNaNConsole{"(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
-const Layout kClose{"(/,/,/,80('*'),/,/)"};
-const Layout kFailedPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
-const Layout kFailedDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
-const Layout kFailedSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
+struct LoopLayouts {
+  const Layout kVector{"(5D16.4)"};
+  const Layout kHeading{"(/,/,' Iteracao externa ',I3,/)"};
+  const Layout kBounds{"(/,/,' Limites inferiores dos passos:',/,/)"};
+  const Layout kQpConverged{
+      "(/,/,/,80('='),/,/,20X,'Convergencia para o Prob. PQ Obtida em',I3,' Iteracoes',/,/,80('='),/,/)"};
+  const Layout kQpConvergedConsole{"(21X,'Convergencia para o Prob. PQ Obtida em',I3,'  iteracoes',/,/)"};
+  const Layout kPrimal{"(/,21X,'Solucao primal do laco interno:',/,/)"};
+  const Layout kDual{"(/,/,21X,'Solucao dual do laco interno:',/,/)"};
+  const Layout kSlacks{"(/,/,21X,'Folgas duais do laco interno: ',/,/)"};
+  const Layout kNorms{
+      "(/,/,' Indices de factibilidade do laco interno:',/,/,' Norma de t = ',D12.5,4X,' Norma de u = ',D12.5,4X,' Norma de v   = ',D12.5,/,/)"};
+  const Layout kStepNorm{"(' norma da solucao interna =',D10.3,/)"};
+  const Layout kOuterConverged{
+      "(/,/,10X,' *****  Convergencia do laco externo atingida  em ',I3,' iteracoes  *****',/,/)"};
+  const Layout kNewPoint{"(/,/,' Variaveis primais do laco externo na iteracao ',I3,/,/)"};
+  const Layout kLimit{"(/,/,' Numero de iteracoes externas excede limite: kext = ',I3,/,/)"};
+  const Layout kQpFailed{
+      "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
+  const Layout kQpFailedConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
+  const Layout kQpNaNConsole{"(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
+  const Layout kClose{"(/,/,/,80('*'),/,/)"};
+  const Layout kFailedPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
+  const Layout kFailedDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
+  const Layout kFailedSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
+};
+
+const LoopLayouts& layouts() {
+  static const LoopLayouts layouts;
+  return layouts;
+}
 
 // Components at or below epslnp in magnitude count as zero.
 void clean_small_values(std::vector<double>& v, double epslnp) {
@@ -66,20 +74,22 @@ double largest_magnitude(const std::vector<double>& x) {
 
 // The QP's data as the data file's outer loop shows them (trace level 2 on).
 void write_programme(const Programme& p, recordio::OutputUnit& report) {
-  write(report, kBounds);
-  write(report, kVector, Vector(p.xlowbd));
+  const auto& L = layouts();
+  write(report, L.kBounds);
+  write(report, L.kVector, Vector(p.xlowbd));
   recordio::write_free(report, " vetor c");
-  write(report, kVector, Vector(p.c));
+  write(report, L.kVector, Vector(p.c));
   recordio::write_free(report, " vetor q");
-  write(report, kVector, Vector(p.q));
+  write(report, L.kVector, Vector(p.q));
   recordio::write_free(report, " Perdas");
-  write(report, kVector, Vector(p.losses));
+  write(report, L.kVector, Vector(p.losses));
 }
 
 }  // namespace
 
 model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSettings& s, SystemState& state,
                                       recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  const auto& L = layouts();
   const int nvar = model.nvar();
   const int ncons = model.ncons();
   const bool detail = s.trace >= trace::kDetail;
@@ -97,7 +107,7 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
     report.drain();
     recordio::stop_if_interrupted();
     ++state.kext;
-    write(report, kHeading, state.kext);
+    write(report, L.kHeading, state.kext);
     build_programme(model, state.xext, state.y, programme);
     state.losses = programme.losses;
     if (detail) write_programme(programme, report);
@@ -130,58 +140,60 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
     qp_settings.epsln = qp_tolerance(s, state.history.empty() ? -1.0 : state.history.back().xnorm);
     qp::PQPIPD(problem, iterate, qp_settings, work, report, console);
 
-    model::OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
-                                 iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
+    model::OuterIteration record{
+        state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
+        iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
     if (iterate.iconv == 0) {
-      write(report, kQpFailed, iterate.k);
-      write(console, iterate.stop == qp::QpStop::not_a_number ? kQpNaNConsole : kQpFailedConsole, iterate.k);
+      write(report, L.kQpFailed, iterate.k);
+      write(console, iterate.stop == qp::QpStop::not_a_number ? L.kQpNaNConsole : L.kQpFailedConsole, iterate.k);
       if (detail) {
-        write(report, kFailedPrimal);
-        write(report, kVector, Vector(state.x));
-        write(report, kFailedDual);
-        write(report, kVector, Vector(state.y));
-        write(report, kFailedSlacks);
-        write(report, kVector, Vector(state.z));
+        write(report, L.kFailedPrimal);
+        write(report, L.kVector, Vector(state.x));
+        write(report, L.kFailedDual);
+        write(report, L.kVector, Vector(state.y));
+        write(report, L.kFailedSlacks);
+        write(report, L.kVector, Vector(state.z));
       }
-      write(report, kClose);
+      write(report, L.kClose);
       state.history.push_back(record);
       return model::OuterOutcome::qp_failed;
     }
-    write(report, kQpConverged, iterate.k);
-    write(console, kQpConvergedConsole, iterate.k);
+    write(report, L.kQpConverged, iterate.k);
+    write(console, L.kQpConvergedConsole, iterate.k);
 
     clean_small_values(state.x, s.epslnp);
     clean_small_values(state.z, s.epslnp);
     clean_small_values(state.y, s.epslnp);
     if (detail) {
-      write(report, kPrimal);
-      write(report, kVector, Vector(state.x));
-      write(report, kDual);
-      write(report, kVector, Vector(state.y));
-      write(report, kSlacks);
-      write(report, kVector, Vector(state.z));
+      write(report, L.kPrimal);
+      write(report, L.kVector, Vector(state.x));
+      write(report, L.kDual);
+      write(report, L.kVector, Vector(state.y));
+      write(report, L.kSlacks);
+      write(report, L.kVector, Vector(state.z));
     }
-    write(report, kNorms, iterate.tnorm, iterate.unorm, iterate.vnorm);
+    write(report, L.kNorms, iterate.tnorm, iterate.unorm, iterate.vnorm);
     const double xnorm = largest_magnitude(state.x);
-    write(report, kStepNorm, xnorm);
+    write(report, L.kStepNorm, xnorm);
     record.xnorm = xnorm;
     state.history.push_back(record);
     for (int i = 0; i < nvar; ++i) state.xext[static_cast<std::size_t>(i)] += state.x[static_cast<std::size_t>(i)];
     if (xnorm <= s.epsext && final_accuracy(s, qp_settings.epsln)) {  // a NaN fails the test
       // The converging step is taken too: the point is then as close to the
       // fixed point as the QP's duals are, which belong to the stepped point.
-      for (int t = 0; t < model.T; ++t) state.losses[static_cast<std::size_t>(t)] = losses_at(model, state.xext.data(), t);
-      write(report, kOuterConverged, state.kext);
-      write(console, kOuterConverged, state.kext);
+      for (int t = 0; t < model.T; ++t)
+        state.losses[static_cast<std::size_t>(t)] = losses_at(model, state.xext.data(), t);
+      write(report, L.kOuterConverged, state.kext);
+      write(console, L.kOuterConverged, state.kext);
       return model::OuterOutcome::converged;
     }
 
     if (detail) {
-      write(report, kNewPoint, state.kext);
-      write(report, kVector, Vector(state.xext));
+      write(report, L.kNewPoint, state.kext);
+      write(report, L.kVector, Vector(state.xext));
     }
     if (state.kext > s.maxext || state.kext == std::numeric_limits<int>::max()) {
-      write(report, kLimit, state.kext);
+      write(report, L.kLimit, state.kext);
       return model::OuterOutcome::limit_exceeded;
     }
   }

@@ -29,12 +29,12 @@ namespace talvore::system {
 
 /// What the loop leaves behind.
 struct SystemState {
-  int kext = 0;                 ///< the last outer iteration (the converging one at the end)
-  std::vector<double> xext;     ///< the operating point, per unit: the converged point at the end (its step taken)
-  std::vector<double> y;        ///< duals of the last QP after the small-value cleanup (ncons): the prices and water values
-  std::vector<double> x;        ///< the last QP's step, after the cleanup (nvar)
-  std::vector<double> z;        ///< the last QP's dual slacks (nvar)
-  std::vector<double> losses;   ///< per interval, per unit, at xext
+  int kext = 0;              ///< the last outer iteration (the converging one at the end)
+  std::vector<double> xext;  ///< the operating point, per unit: the converged point at the end (its step taken)
+  std::vector<double> y;  ///< duals of the last QP after the small-value cleanup (ncons): the prices and water values
+  std::vector<double> x;  ///< the last QP's step, after the cleanup (nvar)
+  std::vector<double> z;  ///< the last QP's dual slacks (nvar)
+  std::vector<double> losses;                  ///< per interval, per unit, at xext
   std::vector<model::OuterIteration> history;  ///< every outer iteration, in order
 };
 

@@ -7,7 +7,6 @@
 namespace talvore::system {
 namespace {
 
-
 // The rows' entries into the values of A, in the pattern's order, and their residuals into b.
 class ProgrammeSink : public RowSink {
  public:
@@ -40,7 +39,8 @@ void diagonal_hessian(const SystemModel& m, const std::vector<double>& y, std::v
   for (int t = 0; t < m.T; ++t) {
     const double d = m.duration(t);
     for (int i = 0; i < v.thermal_units(); ++i) {
-      q[static_cast<std::size_t>(v.output(t, i) - 1)] = 2.0 * m.study.thermal[static_cast<std::size_t>(i)].c2 * pb * pb * d / m.scale.cost;
+      q[static_cast<std::size_t>(v.output(t, i) - 1)] =
+          2.0 * m.study.thermal[static_cast<std::size_t>(i)].c2 * pb * pb * d / m.scale.cost;
     }
     // The balance row's Hessian is −2·B (per unit) on the outputs, or −2·σ_r on the modes.
     const double lambda = dual(v.balance(t));

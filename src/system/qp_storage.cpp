@@ -3,7 +3,9 @@
 namespace talvore::system {
 namespace {
 
-std::vector<double> zeros(int count) { return std::vector<double>(static_cast<std::size_t>(count > 0 ? count : 1), 0.0); }
+std::vector<double> zeros(int count) {
+  return std::vector<double>(static_cast<std::size_t>(count > 0 ? count : 1), 0.0);
+}
 
 }  // namespace
 

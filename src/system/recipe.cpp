@@ -84,11 +84,13 @@ void plan_hydro(const SystemModel& m, Schedule& sch) {
   // Volume turned over the horizon at an even share θ of the plant's range.
   auto turned = [&](int j, double share) {
     double volume = 0.0;
-    for (int t = 0; t < m.T; ++t) volume += m.duration(t) * m.discharge(j, plant_output(s.hydro[static_cast<std::size_t>(j)], t, share));
+    for (int t = 0; t < m.T; ++t)
+      volume += m.duration(t) * m.discharge(j, plant_output(s.hydro[static_cast<std::size_t>(j)], t, share));
     return volume;
   };
   for (int j = 0; j < v.hydro_plants(); ++j) {
-    if (v.has_water_target(j)) set_plant(j, share_for([&](double th) { return turned(j, th); }, *s.hydro[static_cast<std::size_t>(j)].water));
+    if (v.has_water_target(j))
+      set_plant(j, share_for([&](double th) { return turned(j, th); }, *s.hydro[static_cast<std::size_t>(j)].water));
   }
   for (int j : upstream_first(m)) {
     const study::Reservoir& r = *s.hydro[static_cast<std::size_t>(j)].reservoir;
@@ -104,7 +106,8 @@ void plan_hydro(const SystemModel& m, Schedule& sch) {
     double volume = r.initial;
     for (int t = 0; t < m.T; ++t) {
       double inflow = r.inflow[static_cast<std::size_t>(t)];
-      for (int u : v.upstream(j)) inflow += release_at(m, sch, u, t - s.hydro[static_cast<std::size_t>(u)].reservoir->delay);
+      for (int u : v.upstream(j))
+        inflow += release_at(m, sch, u, t - s.hydro[static_cast<std::size_t>(u)].reservoir->delay);
       volume += m.duration(t) * (inflow - release_at(m, sch, j, t));
       volume = std::clamp(volume, r.min[static_cast<std::size_t>(t)], r.max[static_cast<std::size_t>(t)]);
       sch.V[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)] = volume;
@@ -115,8 +118,9 @@ void plan_hydro(const SystemModel& m, Schedule& sch) {
 // Output limits of unit k in interval t, MW.
 double unit_limit(const study::SystemStudy& s, int k, int t, bool upper) {
   const auto nt = static_cast<int>(s.thermal.size());
-  const auto& limits = k < nt ? (upper ? s.thermal[static_cast<std::size_t>(k)].max : s.thermal[static_cast<std::size_t>(k)].min)
-                              : (upper ? s.hydro[static_cast<std::size_t>(k - nt)].max : s.hydro[static_cast<std::size_t>(k - nt)].min);
+  const auto& limits =
+      k < nt ? (upper ? s.thermal[static_cast<std::size_t>(k)].max : s.thermal[static_cast<std::size_t>(k)].min)
+             : (upper ? s.hydro[static_cast<std::size_t>(k - nt)].max : s.hydro[static_cast<std::size_t>(k - nt)].min);
   return limits[static_cast<std::size_t>(t)];
 }
 
@@ -126,7 +130,9 @@ void plan_thermal(const SystemModel& m, Schedule& sch) {
   for (int t = 0; t < m.T; ++t) {
     std::vector<double>& P = sch.P[static_cast<std::size_t>(t)];
     auto served = [&](double share) {
-      for (int i = 0; i < nt; ++i) P[static_cast<std::size_t>(i)] = between(unit_limit(m.study, i, t, false), unit_limit(m.study, i, t, true), share);
+      for (int i = 0; i < nt; ++i)
+        P[static_cast<std::size_t>(i)] =
+            between(unit_limit(m.study, i, t, false), unit_limit(m.study, i, t, true), share);
       double generation = 0.0, loss = 0.0;
       for (int k = 0; k < m.K; ++k) generation += P[static_cast<std::size_t>(k)];
       if (m.study.losses) {
@@ -134,7 +140,8 @@ void plan_thermal(const SystemModel& m, Schedule& sch) {
         loss = l.B00;
         for (int k = 0; k < m.K; ++k) {
           double bp = 0.0;
-          for (int n = 0; n < m.K; ++n) bp += l.B[static_cast<std::size_t>(k * m.K + n)] * P[static_cast<std::size_t>(n)];
+          for (int n = 0; n < m.K; ++n)
+            bp += l.B[static_cast<std::size_t>(k * m.K + n)] * P[static_cast<std::size_t>(n)];
           loss += P[static_cast<std::size_t>(k)] * (bp + l.B0[static_cast<std::size_t>(k)]);
         }
       }
@@ -183,11 +190,13 @@ std::vector<double> starting_point(const SystemModel& m) {
       const double vb = m.scale.volume[static_cast<std::size_t>(j)];
       const double V = sch.V[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)];
       set(v.volume(t, j), V / vb);
-      set(v.volume_room(t, j), (m.study.hydro[static_cast<std::size_t>(j)].reservoir->max[static_cast<std::size_t>(t)] - V) / vb);
+      set(v.volume_room(t, j),
+          (m.study.hydro[static_cast<std::size_t>(j)].reservoir->max[static_cast<std::size_t>(t)] - V) / vb);
     }
     for (int r = 0; r < v.modes(); ++r) {
       double value = 0.0;
-      for (int k = 0; k < m.K; ++k) value += m.modes.g[static_cast<std::size_t>(r * m.K + k)] * P[static_cast<std::size_t>(k)] / pb;
+      for (int k = 0; k < m.K; ++k)
+        value += m.modes.g[static_cast<std::size_t>(r * m.K + k)] * P[static_cast<std::size_t>(k)] / pb;
       set(v.mode(t, r), value);
     }
   }
@@ -214,7 +223,8 @@ std::vector<double> starting_duals(const SystemModel& m, const std::vector<doubl
       sum += u.c1 + 2.0 * u.c2 * output(t, i);
     }
     if (v.thermal_units() > 0) price[static_cast<std::size_t>(t)] = sum / v.thermal_units();
-    y[static_cast<std::size_t>(v.balance(t) - 1)] = price[static_cast<std::size_t>(t)] * m.duration(t) * m.scale.power / m.scale.cost;
+    y[static_cast<std::size_t>(v.balance(t) - 1)] =
+        price[static_cast<std::size_t>(t)] * m.duration(t) * m.scale.power / m.scale.cost;
   }
   for (int j = 0; j < v.hydro_plants(); ++j) {
     double sum = 0.0;  // $ per volume unit

@@ -102,7 +102,7 @@ constexpr double kWarmFloor = 0.01;
 /// distances of xext from the lower bounds, z the previous dual slacks, both
 /// at least kWarmFloor (y is left as the previous QP's duals). Returns the
 /// barrier parameter to start with: sigma times the mean of x·z.
-double follow_on_start(const SystemModel& model, const std::vector<double>& xext, double sigma,
-                       std::vector<double>& x, std::vector<double>& z);
+double follow_on_start(const SystemModel& model, const std::vector<double>& xext, double sigma, std::vector<double>& x,
+                       std::vector<double>& z);
 
 }  // namespace talvore::system

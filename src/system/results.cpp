@@ -24,8 +24,10 @@ SystemResults compute_results(const SystemModel& m, const SystemState& state) {
   auto output = [&](int t, int k) {
     const auto ut = static_cast<std::size_t>(t);
     const auto nt = static_cast<int>(s.thermal.size());
-    const double lo = k < nt ? s.thermal[static_cast<std::size_t>(k)].min[ut] : s.hydro[static_cast<std::size_t>(k - nt)].min[ut];
-    const double hi = k < nt ? s.thermal[static_cast<std::size_t>(k)].max[ut] : s.hydro[static_cast<std::size_t>(k - nt)].max[ut];
+    const double lo =
+        k < nt ? s.thermal[static_cast<std::size_t>(k)].min[ut] : s.hydro[static_cast<std::size_t>(k - nt)].min[ut];
+    const double hi =
+        k < nt ? s.thermal[static_cast<std::size_t>(k)].max[ut] : s.hydro[static_cast<std::size_t>(k - nt)].max[ut];
     return snapped(b.power * x(v.output(t, k)), lo, hi, kOnItsLimit * b.power);
   };
 
@@ -74,8 +76,9 @@ SystemResults compute_results(const SystemModel& m, const SystemState& state) {
       if (h.reservoir) {
         const study::Reservoir& res = *plant.reservoir;
         const auto ut = static_cast<std::size_t>(t);
-        h.volume.push_back(v.has_volume(t, j) ? snapped(vb * x(v.volume(t, j)), res.min[ut], res.max[ut], kOnItsLimit * vb)
-                                              : *res.final);
+        h.volume.push_back(v.has_volume(t, j)
+                               ? snapped(vb * x(v.volume(t, j)), res.min[ut], res.max[ut], kOnItsLimit * vb)
+                               : *res.final);
         h.water_value.push_back(dual(v.reservoir_row(t, j)) * b.cost / vb);
       } else {
         h.water_value.push_back(dual(v.water_row(j)) * b.cost / vb);

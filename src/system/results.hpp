@@ -40,11 +40,11 @@ struct ThermalResults {
 
 struct HydroResults {
   std::string name;
-  bool reservoir = false;           ///< a reservoir (else a total-water target)
-  std::vector<double> output;       ///< MW, per interval
-  std::vector<double> discharge;    ///< q(P), volume per hour, per interval
-  std::vector<double> spill;        ///< volume per hour, per interval (0 where the plant may not spill)
-  std::vector<double> volume;       ///< end of each interval (reservoirs; the final volume in the last interval when given)
+  bool reservoir = false;         ///< a reservoir (else a total-water target)
+  std::vector<double> output;     ///< MW, per interval
+  std::vector<double> discharge;  ///< q(P), volume per hour, per interval
+  std::vector<double> spill;      ///< volume per hour, per interval (0 where the plant may not spill)
+  std::vector<double> volume;  ///< end of each interval (reservoirs; the final volume in the last interval when given)
   std::vector<double> water_value;  ///< $ per volume unit, per interval (a target plant's one value repeated)
   double turbined = 0.0;            ///< Σ_t d_t·q(P(t)), volume over the horizon
   double spilled = 0.0;             ///< Σ_t d_t·S(t), volume over the horizon

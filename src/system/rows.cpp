@@ -31,7 +31,7 @@ void upper_rows(const SystemModel& m, int t, RowBuilder& r) {
   const auto ut = static_cast<std::size_t>(t);
   for (int k = 0; k < m.K; ++k) {
     const double max = k < v.thermal_units() ? m.study.thermal[static_cast<std::size_t>(k)].max[ut]
-                                              : m.study.hydro[static_cast<std::size_t>(k - v.thermal_units())].max[ut];
+                                             : m.study.hydro[static_cast<std::size_t>(k - v.thermal_units())].max[ut];
     const int p = v.output(t, k), s = v.unit_room(t, k);
     r.add(p, 1.0);
     r.add(s, 1.0);

@@ -29,10 +29,10 @@
 namespace talvore::system {
 
 struct SystemScale {
-  double power = 1.0;           ///< MW per unit of output, load and losses
-  double cost = 1.0;            ///< $ per unit of the objective
-  std::vector<double> volume;   ///< per hydro plant: volume per unit of its volumes and its water row
-  std::vector<double> spill;    ///< per hydro plant: volume per hour per unit of its spill
+  double power = 1.0;          ///< MW per unit of output, load and losses
+  double cost = 1.0;           ///< $ per unit of the objective
+  std::vector<double> volume;  ///< per hydro plant: volume per unit of its volumes and its water row
+  std::vector<double> spill;   ///< per hydro plant: volume per hour per unit of its spill
 };
 
 /// The bases for `study` (checked data: durations positive).

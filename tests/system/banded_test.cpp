@@ -23,13 +23,13 @@
 #include "givens/banded_factor.hpp"
 #include "qp/pqpipd.hpp"
 #include "reference/dense_givsol.hpp"
+#include "study/read_study.hpp"
 #include "support/capture.hpp"
 #include "system/outer_loop.hpp"
 #include "system/programme.hpp"
 #include "system/qp_storage.hpp"
 #include "system/recipe.hpp"
 #include "system/studies.hpp"
-#include "study/read_study.hpp"
 
 namespace talvore::system {
 namespace {
@@ -61,8 +61,16 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
   build_programme(model, xext, y, p);
   SystemQpStorage storage(model.pattern, model.layout.water_plants());
   const std::vector<int> flagged(static_cast<std::size_t>(model.nvar()), 1);
-  qp::QpProblem problem{model.ncons(), model.nvar(), model.nvar(), model.ncons(), model.nvar() + model.ncons(),
-                        p.c.data(),    p.q.data(),   {&model.pattern, p.amat.data()}, p.b.data(), flagged.data(),
+  qp::QpProblem problem{model.ncons(),
+                        model.nvar(),
+                        model.nvar(),
+                        model.ncons(),
+                        model.nvar() + model.ncons(),
+                        p.c.data(),
+                        p.q.data(),
+                        {&model.pattern, p.amat.data()},
+                        p.b.data(),
+                        flagged.data(),
                         p.xlowbd.data()};
   qp::QpIterate it;
   it.x = x.data();
@@ -108,8 +116,8 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
 // dy by the dense givsol of the .dad path.
 Vec dense_step(const NewtonSystem& s) {
   const int n = s.n, m = s.m, mn = m + n;
-  Vec H(static_cast<std::size_t>(n) * mn, 0.0), hrow(mn), T1(static_cast<std::size_t>(n) * n), tws(n), sv(m),
-      rhsd(n), ry(m), U(static_cast<std::size_t>(m) * m), ut1(static_cast<std::size_t>(mn) * mn), d(mn), dy(m);
+  Vec H(static_cast<std::size_t>(n) * mn, 0.0), hrow(mn), T1(static_cast<std::size_t>(n) * n), tws(n), sv(m), rhsd(n),
+      ry(m), U(static_cast<std::size_t>(m) * m), ut1(static_cast<std::size_t>(mn) * mn), d(mn), dy(m);
   const MatrixView Hv{H.data(), n};
   for (int j = 1; j <= n; ++j) {
     const auto rows = s.H().row_columns(j);
@@ -117,8 +125,15 @@ Vec dense_step(const NewtonSystem& s) {
     for (std::size_t e = 0; e < rows.size(); ++e) Hv(j, rows[e]) = s.amat[places[e]];
   }
   const reference::DenseGivensProblem p{n, m, n, m, Hv, s.t.data(), s.u.data(), s.v.data(), s.x.data(), s.w.data()};
-  const reference::DenseGivensWorkspace ws{hrow.data(), MatrixView{T1.data(), n}, tws.data(), sv.data(), rhsd.data(),
-                                           ry.data(), MatrixView{U.data(), m}, MatrixView{ut1.data(), mn}, d.data()};
+  const reference::DenseGivensWorkspace ws{hrow.data(),
+                                           MatrixView{T1.data(), n},
+                                           tws.data(),
+                                           sv.data(),
+                                           rhsd.data(),
+                                           ry.data(),
+                                           MatrixView{U.data(), m},
+                                           MatrixView{ut1.data(), mn},
+                                           d.data()};
   recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
   reference::givsol(p, 0, 1e-12, ws, dy.data(), null_report);
   return dy;
@@ -318,9 +333,9 @@ TEST(BandedSolve, WorkAndMemoryGrowLinearlyWithTheHorizon) {
       const study::SystemStudy study = testing::long_cascade(T, 2);
       const SystemModel model(study, form);
       const QpStart start = qp_start(model);
-      const NewtonSystem s = iterate_system(model, starting_point(model),
-                                            Vec(static_cast<std::size_t>(model.ncons()), 0.0), start.x, start.z,
-                                            start.y, 0.1, 1);
+      const NewtonSystem s =
+          iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0), start.x,
+                         start.z, start.y, 0.1, 1);
       givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
       givens::BandedFactor f(structure);
       givens::factorise(f, s.problem(), 1e-12);

@@ -55,8 +55,8 @@ TEST(DataFile, EveryExampleGivesItsOwnSchedule) {
       EXPECT_NEAR(r.hydro[0].output[t], row.hydro, allowed) << "interval " << t + 1;
       EXPECT_NEAR(r.intervals[t].losses, row.losses, std::max(tolerance, 1e-3)) << "interval " << t + 1;
       worth += std::fabs(row.lambda) * std::max(tolerance, 1e-3);
-      worst_power = std::max({worst_power, std::fabs(r.thermal[0].output[t] - row.thermal),
-                              std::fabs(r.hydro[0].output[t] - row.hydro)});
+      worst_power = std::max(
+          {worst_power, std::fabs(r.thermal[0].output[t] - row.thermal), std::fabs(r.hydro[0].output[t] - row.hydro)});
       const double price = r.intervals[t].price * r.intervals[t].duration;  // $/MW over the interval, as Lambda
       worst_price = std::max(worst_price, std::fabs(price - row.lambda) / std::fabs(row.lambda));
       EXPECT_NEAR(price, row.lambda, 1e-4 * std::fabs(row.lambda)) << "interval " << t + 1;

@@ -99,7 +99,8 @@ TEST_P(LayoutTest, ARowMeetsItsIntervalTheOneBeforeAndTheDelayedOnes) {
     // The water row meets the plant's output in every interval, and nothing else.
     const std::span<const int> water = model.pattern.by_constraint().row(v.water_row(2));
     ASSERT_EQ(static_cast<int>(water.size()), v.intervals());
-    for (int t = 0; t < v.intervals(); ++t) EXPECT_EQ(water[static_cast<std::size_t>(t)], v.output(t, v.unit_of_plant(2)));
+    for (int t = 0; t < v.intervals(); ++t)
+      EXPECT_EQ(water[static_cast<std::size_t>(t)], v.output(t, v.unit_of_plant(2)));
   }
 }
 

@@ -29,10 +29,14 @@ bool stationary(double lhs, double rhs, int where, double tolerance, double floo
   const double gap = lhs - rhs;
   const double allowed = tolerance * (std::max(std::fabs(lhs), std::fabs(rhs)) + floor);
   switch (where) {
-    case 0: return std::fabs(gap) <= allowed;
-    case -1: return gap <= allowed;
-    case 1: return gap >= -allowed;
-    default: return true;
+    case 0:
+      return std::fabs(gap) <= allowed;
+    case -1:
+      return gap <= allowed;
+    case 1:
+      return gap >= -allowed;
+    default:
+      return true;
   }
 }
 
@@ -44,9 +48,7 @@ struct Checker {
   int T, NT, K;
   double price_floor = 0.0, value_floor = 0.0;
 
-  double P(int t, int k) const {
-    return k < NT ? r.thermal[k].output[t] : r.hydro[k - NT].output[t];
-  }
+  double P(int t, int k) const { return k < NT ? r.thermal[k].output[t] : r.hydro[k - NT].output[t]; }
   double q(int j, double p) const {
     const study::HydroPlant& h = s.hydro[j];
     return h.q0 + p * (h.q1 + p * h.q2);
@@ -67,9 +69,7 @@ struct Checker {
     }
     return L;
   }
-  double volume_before(int t, int j) const {
-    return t == 0 ? s.hydro[j].reservoir->initial : r.hydro[j].volume[t - 1];
-  }
+  double volume_before(int t, int j) const { return t == 0 ? s.hydro[j].reservoir->initial : r.hydro[j].volume[t - 1]; }
   // Release rates reaching reservoir j in interval t.
   double arriving(int t, int j) const {
     double rate = 0.0;
@@ -100,7 +100,8 @@ struct Checker {
       if (std::fabs(miss) > tol.balance * std::max(s.load[t], 1.0))
         out.push_back(describe("balance misses by %g MW (load %g), unit %d, interval %d", miss, s.load[t], 0, t));
       if (std::fabs(losses(t) - r.intervals[t].losses) > tol.balance * std::max(s.load[t], 1.0))
-        out.push_back(describe("losses %g reported as %g, unit %d, interval %d", losses(t), r.intervals[t].losses, 0, t));
+        out.push_back(
+            describe("losses %g reported as %g, unit %d, interval %d", losses(t), r.intervals[t].losses, 0, t));
     }
     for (int j = 0; j < static_cast<int>(s.hydro.size()); ++j) {
       const study::HydroPlant& h = s.hydro[j];
@@ -114,17 +115,21 @@ struct Checker {
         const study::Reservoir& res = *h.reservoir;
         const double V = r.hydro[j].volume[t];
         const double expected = volume_before(t, j) + s.durations[t] * (res.inflow[t] + arriving(t, j) -
-                                                                         r.hydro[j].discharge[t] - r.hydro[j].spill[t]);
+                                                                        r.hydro[j].discharge[t] - r.hydro[j].spill[t]);
         const double scale = std::max({std::fabs(V), res.max[t] - res.min[t], 1.0});
         if (std::fabs(V - expected) > tol.water * scale)
           out.push_back(describe("reservoir ends at %g, its water gives %g, plant %d, interval %d", V, expected, j, t));
         const bool fixed = t == T - 1 && res.final;
-        if (fixed && V != *res.final) out.push_back(describe("end volume %g is not the final %g, plant %d, interval %d", V, *res.final, j, t));
+        if (fixed && V != *res.final)
+          out.push_back(describe("end volume %g is not the final %g, plant %d, interval %d", V, *res.final, j, t));
         const double room = tol.limit * std::max(res.max[t] - res.min[t], 1.0);
         if (!fixed && (V < res.min[t] - room || V > res.max[t] + room))
           out.push_back(describe("volume %g outside its limits (max %g), plant %d, interval %d", V, res.max[t], j, t));
-        if (r.hydro[j].spill[t] < -room) out.push_back(describe("spill %g below 0 (%g), plant %d, interval %d", r.hydro[j].spill[t], 0, j, t));
-        if (!res.spill && r.hydro[j].spill[t] != 0.0) out.push_back(describe("spill %g where none is allowed (%g), plant %d, interval %d", r.hydro[j].spill[t], 0, j, t));
+        if (r.hydro[j].spill[t] < -room)
+          out.push_back(describe("spill %g below 0 (%g), plant %d, interval %d", r.hydro[j].spill[t], 0, j, t));
+        if (!res.spill && r.hydro[j].spill[t] != 0.0)
+          out.push_back(
+              describe("spill %g where none is allowed (%g), plant %d, interval %d", r.hydro[j].spill[t], 0, j, t));
       }
       if (h.water && std::fabs(used - *h.water) > tol.water * std::max(*h.water, 1.0))
         out.push_back(describe("turbines %g, its target is %g, plant %d, interval %d", used, *h.water, j, -1));
@@ -151,7 +156,8 @@ struct Checker {
         const int where = side(p, u.min[t], u.max[t], tol.limit);
         const double lhs = price * (1.0 - loss_slope(t, i)), rhs = u.c1 + 2.0 * u.c2 * p;
         if (!stationary(lhs, rhs, where, tol.marginal, price_floor))
-          out.push_back(describe("price·(1 − dL/dP) = %g against the incremental cost %g, thermal unit %d, interval %d", lhs, rhs, i, t));
+          out.push_back(describe("price·(1 − dL/dP) = %g against the incremental cost %g, thermal unit %d, interval %d",
+                                 lhs, rhs, i, t));
       }
       for (int j = 0; j < static_cast<int>(s.hydro.size()); ++j) {
         const study::HydroPlant& h = s.hydro[j];
@@ -160,10 +166,13 @@ struct Checker {
         const double lhs = price * s.durations[t] * (1.0 - loss_slope(t, NT + j));
         const double rhs = q_slope(j, p) * release_worth(t, j);
         if (!stationary(lhs, rhs, where, tol.marginal, price_floor * s.durations[t]))
-          out.push_back(describe("price·d·(1 − dL/dP) = %.12g against the water it uses, worth %.12g, hydro plant %d, interval %d", lhs, rhs, j, t));
+          out.push_back(describe(
+              "price·d·(1 − dL/dP) = %.12g against the water it uses, worth %.12g, hydro plant %d, interval %d", lhs,
+              rhs, j, t));
         if (!h.reservoir) {
           if (r.hydro[j].water_value[t] != r.hydro[j].water_value[0])
-            out.push_back(describe("water value %g differs from the first interval's %g, plant %d, interval %d", r.hydro[j].water_value[t], r.hydro[j].water_value[0], j, t));
+            out.push_back(describe("water value %g differs from the first interval's %g, plant %d, interval %d",
+                                   r.hydro[j].water_value[t], r.hydro[j].water_value[0], j, t));
           continue;
         }
         const study::Reservoir& res = *h.reservoir;
@@ -172,14 +181,16 @@ struct Checker {
           const double next = t + 1 < T ? r.hydro[j].water_value[t + 1] : 0.0;
           // wv_t − wv_t+1 is the lower limit's multiplier less the upper's: ≥ 0 on the minimum.
           if (!stationary(next, r.hydro[j].water_value[t], at, tol.marginal, value_floor))
-            out.push_back(describe("water value %g, next interval's %g, do not fit the volume, plant %d, interval %d", r.hydro[j].water_value[t], next, j, t));
+            out.push_back(describe("water value %g, next interval's %g, do not fit the volume, plant %d, interval %d",
+                                   r.hydro[j].water_value[t], next, j, t));
         }
         if (res.spill) {
           const double worth = release_worth(t, j);
           const double allowed = tol.marginal * (std::fabs(s.durations[t] * r.hydro[j].water_value[t]) + value_floor);
           const bool spilling = r.hydro[j].spill[t] > tol.limit * std::max(1.0, q(j, h.max[t]));
           if (worth < -allowed || (spilling && std::fabs(worth) > allowed))
-            out.push_back(describe("spilled water is worth %g where the plant spills %g, plant %d, interval %d", worth, r.hydro[j].spill[t], j, t));
+            out.push_back(describe("spilled water is worth %g where the plant spills %g, plant %d, interval %d", worth,
+                                   r.hydro[j].spill[t], j, t));
         }
       }
     }

@@ -30,10 +30,10 @@ namespace talvore::testing {
 /// The report prints five significant digits: each condition must hold to
 /// well within them.
 struct Tolerances {
-  double balance = 1e-7;     ///< of the load (MW)
-  double water = 1e-7;       ///< of the volumes involved
-  double limit = 1e-5;       ///< a variable this close to a limit (relative to its range) sits on it
-  double marginal = 1e-5;    ///< of the marginal values compared
+  double balance = 1e-7;   ///< of the load (MW)
+  double water = 1e-7;     ///< of the volumes involved
+  double limit = 1e-5;     ///< a variable this close to a limit (relative to its range) sits on it
+  double marginal = 1e-5;  ///< of the marginal values compared
 };
 
 /// Every condition that does not hold, one line each; empty when all hold.

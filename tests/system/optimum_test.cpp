@@ -10,10 +10,10 @@
 #include <cmath>
 #include <string>
 
+#include "study/read_study.hpp"
 #include "system/optimality.hpp"
 #include "system/solve.hpp"
 #include "system/studies.hpp"
-#include "study/read_study.hpp"
 
 namespace talvore::testing {
 namespace {
@@ -29,7 +29,9 @@ study::SystemStudy cascade0() { return cascade(0); }
 study::SystemStudy cascade2() { return cascade(2); }
 study::SystemStudy generated6() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"); }
 study::SystemStudy generated24() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g24.toml"); }
-study::SystemStudy example(const char* name) { return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name); }
+study::SystemStudy example(const char* name) {
+  return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name);
+}
 study::SystemStudy reservoir_example() { return example("reservoir.toml"); }
 study::SystemStudy losses_example() { return example("losses.toml"); }
 study::SystemStudy cascade_example() { return example("cascade.toml"); }
@@ -37,17 +39,17 @@ study::SystemStudy valley_example() { return example("valley.toml"); }
 
 // What each study exercises (the peer's optimum, checked by hand):
 const Case kStudies[] = {
-    {"textbook", textbook_hydrothermal},   // a reservoir with inflow ending at its final volume
-    {"three", three_thermal_losses},       // three thermal units, a full loss matrix
-    {"cascade0", cascade0},                // a chain without delay, the lower reservoir ending on its minimum; a water target
-    {"cascade2", cascade2},                // a chain with delay 2, the lower reservoir on its minimum for three intervals
-    {"spill", spilling_reservoir},         // spill that binds, maximum and minimum volumes that bind
-    {"generated6", generated6},            // 10 thermal units, 4 reservoirs (a chain with delay 2), full B
-    {"generated24", generated24},          // the same over a day of hours
-    {"reservoir", reservoir_example},      // examples/: the minimum volume binding twice
-    {"losses", losses_example},            // 3 units and a loss matrix on a 100 MVA base, a water target
-    {"cascade", cascade_example},          // delay 2 with past releases, a flood spilled at the head
-    {"valley", valley_example},            // a water target beside a dam feeding its weir (delay 0), load from CSV
+    {"textbook", textbook_hydrothermal},  // a reservoir with inflow ending at its final volume
+    {"three", three_thermal_losses},      // three thermal units, a full loss matrix
+    {"cascade0", cascade0},         // a chain without delay, the lower reservoir ending on its minimum; a water target
+    {"cascade2", cascade2},         // a chain with delay 2, the lower reservoir on its minimum for three intervals
+    {"spill", spilling_reservoir},  // spill that binds, maximum and minimum volumes that bind
+    {"generated6", generated6},     // 10 thermal units, 4 reservoirs (a chain with delay 2), full B
+    {"generated24", generated24},   // the same over a day of hours
+    {"reservoir", reservoir_example},  // examples/: the minimum volume binding twice
+    {"losses", losses_example},        // 3 units and a loss matrix on a 100 MVA base, a water target
+    {"cascade", cascade_example},      // delay 2 with past releases, a flood spilled at the head
+    {"valley", valley_example},        // a water target beside a dam feeding its weir (delay 0), load from CSV
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -78,10 +80,15 @@ TEST(Optimum, TheCheckCatchesASlightlyWrongSchedule) {
   } perturbations[] = {
       {"a price 1e-4 high", [](Results& r) { r.intervals[2].price *= 1.0001; }},
       {"a thermal output 0.01 MW high", [](Results& r) { r.thermal[0].output[1] += 0.01; }},
-      {"a hydro output 0.01 MW low", [](Results& r) { r.hydro[1].output[0] -= 0.01; r.hydro[1].discharge[0] -= 0.0011; }},
+      {"a hydro output 0.01 MW low",
+       [](Results& r) {
+         r.hydro[1].output[0] -= 0.01;
+         r.hydro[1].discharge[0] -= 0.0011;
+       }},
       {"an end volume 0.001 high", [](Results& r) { r.hydro[0].volume[2] += 0.001; }},
       {"a water value 1e-4 high", [](Results& r) { r.hydro[0].water_value[3] *= 1.0001; }},
-      {"the target plant's water value 1e-4 low", [](Results& r) {
+      {"the target plant's water value 1e-4 low",
+       [](Results& r) {
          for (double& wv : r.hydro[2].water_value) wv *= 0.9999;
        }},
       {"spill where none is allowed", [](Results& r) { r.hydro[0].spill[1] = 0.01; }},
@@ -119,7 +126,8 @@ TEST(Optimum, TheHessiansFormsReachTheSameSchedule) {
 // reservoir's inflow by ±ε volume per hour.
 double cost_with(study::SystemStudy s, int interval, double load_change, int plant, double inflow_change) {
   if (interval >= 0) s.load[static_cast<std::size_t>(interval)] += load_change;
-  if (plant >= 0) s.hydro[static_cast<std::size_t>(plant)].reservoir->inflow[static_cast<std::size_t>(interval)] += inflow_change;
+  if (plant >= 0)
+    s.hydro[static_cast<std::size_t>(plant)].reservoir->inflow[static_cast<std::size_t>(interval)] += inflow_change;
   const SolvedStudy solved = solve_study(s);
   EXPECT_EQ(solved.outcome, model::OuterOutcome::converged);
   return solved.results.thermal_cost;
@@ -142,7 +150,8 @@ TEST(Optimum, PricesAndWaterValuesAreTheCostsDerivatives) {
     for (int t : {0, T / 2, T - 1}) {
       const double eps = 1e-3 * s.load[static_cast<std::size_t>(t)];
       const double derivative = (cost_with(s, t, eps, -1, 0) - cost_with(s, t, -eps, -1, 0)) / (2 * eps);
-      const double expected = base.results.intervals[static_cast<std::size_t>(t)].price * s.durations[static_cast<std::size_t>(t)];
+      const double expected =
+          base.results.intervals[static_cast<std::size_t>(t)].price * s.durations[static_cast<std::size_t>(t)];
       EXPECT_NEAR(derivative, expected, 1e-4 * std::fabs(expected)) << "load, interval " << t + 1;
     }
     double largest_value = 0.0;
@@ -153,8 +162,9 @@ TEST(Optimum, PricesAndWaterValuesAreTheCostsDerivatives) {
       for (int t : {0, T - 1}) {
         const double eps = 1e-3 * s.hydro[static_cast<std::size_t>(j)].reservoir->inflow[static_cast<std::size_t>(t)];
         const double derivative = (cost_with(s, t, 0, j, eps) - cost_with(s, t, 0, j, -eps)) / (2 * eps);
-        const double expected = -base.results.hydro[static_cast<std::size_t>(j)].water_value[static_cast<std::size_t>(t)] *
-                                s.durations[static_cast<std::size_t>(t)];
+        const double expected =
+            -base.results.hydro[static_cast<std::size_t>(j)].water_value[static_cast<std::size_t>(t)] *
+            s.durations[static_cast<std::size_t>(t)];
         EXPECT_NEAR(derivative, expected, 1e-4 * (std::fabs(expected) + largest_value))
             << "inflow, plant " << j + 1 << ", interval " << t + 1;
       }

@@ -27,10 +27,10 @@
 
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
+#include "study/read_study.hpp"
 #include "support/capture.hpp"
 #include "system/solve.hpp"
 #include "system/studies.hpp"
-#include "study/read_study.hpp"
 #include "system/study_toml.hpp"
 
 namespace talvore::testing {
@@ -81,7 +81,9 @@ study::SystemStudy cascade0() { return cascade(0); }
 study::SystemStudy cascade2() { return cascade(2); }
 study::SystemStudy generated6() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"); }
 study::SystemStudy generated24() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g24.toml"); }
-study::SystemStudy example(const char* name) { return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name); }
+study::SystemStudy example(const char* name) {
+  return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name);
+}
 study::SystemStudy reservoir_example() { return example("reservoir.toml"); }
 study::SystemStudy losses_example() { return example("losses.toml"); }
 study::SystemStudy cascade_example() { return example("cascade.toml"); }
@@ -93,10 +95,17 @@ TEST(Peer, EveryValueMatchesTheGeneralSolverToThePrintedDigits) {
   const struct {
     const char* name;
     study::SystemStudy (*make)();
-  } studies[] = {{"textbook", textbook_hydrothermal}, {"three", three_thermal_losses}, {"cascade0", cascade0},
-                 {"cascade2", cascade2},             {"spill", spilling_reservoir},     {"generated6", generated6},
-                 {"generated24", generated24},       {"reservoir", reservoir_example},  {"losses", losses_example},
-                 {"cascade", cascade_example},       {"valley", valley_example}};
+  } studies[] = {{"textbook", textbook_hydrothermal},
+                 {"three", three_thermal_losses},
+                 {"cascade0", cascade0},
+                 {"cascade2", cascade2},
+                 {"spill", spilling_reservoir},
+                 {"generated6", generated6},
+                 {"generated24", generated24},
+                 {"reservoir", reservoir_example},
+                 {"losses", losses_example},
+                 {"cascade", cascade_example},
+                 {"valley", valley_example}};
   for (const auto& c : studies) {
     SCOPED_TRACE(c.name);
     const study::SystemStudy s = c.make();
@@ -111,7 +120,8 @@ TEST(Peer, EveryValueMatchesTheGeneralSolverToThePrintedDigits) {
       for (double wv : h.water_value) largest_value = std::max(largest_value, std::fabs(wv));
     for (int t = 0; t < s.intervals(); ++t) {
       const std::string at = " in interval " + std::to_string(t + 1);
-      price.compare(kFive, 5, r.intervals[t].price, theirs["price"][t].get<double>(), 1e-9 * largest_price, "price" + at);
+      price.compare(kFive, 5, r.intervals[t].price, theirs["price"][t].get<double>(), 1e-9 * largest_price,
+                    "price" + at);
       for (std::size_t i = 0; i < r.thermal.size(); ++i)
         power.compare(kFive, 5, r.thermal[i].output[t], theirs["thermal"][i]["P"][t].get<double>(),
                       1e-9 * s.thermal[i].max[t], r.thermal[i].name + at);
@@ -129,11 +139,12 @@ TEST(Peer, EveryValueMatchesTheGeneralSolverToThePrintedDigits) {
                       h.name + " water value" + at);
       }
     }
-    std::printf("%-12s outputs %d (%d across a boundary, worst %.2f of a digit), volumes and rates %d (%d, %.2f), "
-                "prices %d (%d, %.2f), water values %d (%d, %.2f); cost %.10g against %.10g\n",
-                c.name, power.compared, power.boundary, power.worst, volume.compared, volume.boundary, volume.worst,
-                price.compared, price.boundary, price.worst, value.compared, value.boundary, value.worst,
-                r.thermal_cost, theirs["cost"].get<double>());
+    std::printf(
+        "%-12s outputs %d (%d across a boundary, worst %.2f of a digit), volumes and rates %d (%d, %.2f), "
+        "prices %d (%d, %.2f), water values %d (%d, %.2f); cost %.10g against %.10g\n",
+        c.name, power.compared, power.boundary, power.worst, volume.compared, volume.boundary, volume.worst,
+        price.compared, price.boundary, price.worst, value.compared, value.boundary, value.worst, r.thermal_cost,
+        theirs["cost"].get<double>());
   }
 }
 

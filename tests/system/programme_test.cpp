@@ -5,13 +5,14 @@
 // the Hessian the second derivatives of the Lagrangian, all by central
 // differences (exact for these quadratic functions up to rounding).
 
+#include "system/programme.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <random>
 
-#include "system/programme.hpp"
 #include "system/rows.hpp"
 #include "system/studies.hpp"
 
@@ -55,9 +56,12 @@ std::vector<double> some_point(const SystemModel& m, unsigned seed) {
   for (int t = 0; t < m.T; ++t) {
     for (int k = 0; k < m.K; ++k) {
       const bool thermal = k < v.thermal_units();
-      const auto& lo = thermal ? s.thermal[static_cast<std::size_t>(k)].min : s.hydro[static_cast<std::size_t>(k - v.thermal_units())].min;
-      const auto& hi = thermal ? s.thermal[static_cast<std::size_t>(k)].max : s.hydro[static_cast<std::size_t>(k - v.thermal_units())].max;
-      const double P = lo[static_cast<std::size_t>(t)] + u(rng) * (hi[static_cast<std::size_t>(t)] - lo[static_cast<std::size_t>(t)]);
+      const auto& lo = thermal ? s.thermal[static_cast<std::size_t>(k)].min
+                               : s.hydro[static_cast<std::size_t>(k - v.thermal_units())].min;
+      const auto& hi = thermal ? s.thermal[static_cast<std::size_t>(k)].max
+                               : s.hydro[static_cast<std::size_t>(k - v.thermal_units())].max;
+      const double P = lo[static_cast<std::size_t>(t)] +
+                       u(rng) * (hi[static_cast<std::size_t>(t)] - lo[static_cast<std::size_t>(t)]);
       set(v.output(t, k), P / m.scale.power);
       set(v.unit_room(t, k), u(rng));
     }
@@ -65,14 +69,16 @@ std::vector<double> some_point(const SystemModel& m, unsigned seed) {
       if (v.spills(j)) set(v.spill(t, j), u(rng));
       if (v.has_reservoir(j) && v.has_volume(t, j)) {
         const study::Reservoir& r = *s.hydro[static_cast<std::size_t>(j)].reservoir;
-        const double V = r.min[static_cast<std::size_t>(t)] + u(rng) * (r.max[static_cast<std::size_t>(t)] - r.min[static_cast<std::size_t>(t)]);
+        const double V = r.min[static_cast<std::size_t>(t)] +
+                         u(rng) * (r.max[static_cast<std::size_t>(t)] - r.min[static_cast<std::size_t>(t)]);
         set(v.volume(t, j), V / m.scale.volume[static_cast<std::size_t>(j)]);
         set(v.volume_room(t, j), u(rng));
       }
     }
     for (int r = 0; r < v.modes(); ++r) {
       double value = 0.0;
-      for (int k = 0; k < m.K; ++k) value += m.modes.g[static_cast<std::size_t>(r * m.K + k)] * x[static_cast<std::size_t>(v.output(t, k) - 1)];
+      for (int k = 0; k < m.K; ++k)
+        value += m.modes.g[static_cast<std::size_t>(r * m.K + k)] * x[static_cast<std::size_t>(v.output(t, k) - 1)];
       set(v.mode(t, r), value + 0.01 * (u(rng) - 0.5));
     }
   }
@@ -134,8 +140,10 @@ void expect_physics(const SystemModel& m, const std::vector<double>& x) {
       EXPECT_NEAR(residual(v.balance(t)), (s.load[ut] - (generation - ph.losses(t))) / m.scale.power, 1e-12) << t;
     }
     for (int k = 0; k < m.K; ++k) {
-      const double max = k < v.thermal_units() ? s.thermal[static_cast<std::size_t>(k)].max[ut] : s.hydro[static_cast<std::size_t>(k - v.thermal_units())].max[ut];
-      EXPECT_NEAR(residual(v.unit_upper(t, k)), (max - ph.P(t, k)) / m.scale.power - ph.value(v.unit_room(t, k)), 1e-12);
+      const double max = k < v.thermal_units() ? s.thermal[static_cast<std::size_t>(k)].max[ut]
+                                               : s.hydro[static_cast<std::size_t>(k - v.thermal_units())].max[ut];
+      EXPECT_NEAR(residual(v.unit_upper(t, k)), (max - ph.P(t, k)) / m.scale.power - ph.value(v.unit_room(t, k)),
+                  1e-12);
     }
     for (int j = 0; j < v.hydro_plants(); ++j) {
       if (!v.has_reservoir(j)) continue;
@@ -147,20 +155,27 @@ void expect_physics(const SystemModel& m, const std::vector<double>& x) {
         const int from = t - up->delay;
         arriving += from < 0 ? up->past_release[ut] : ph.q(u, ph.P(from, v.unit_of_plant(u))) + ph.S(from, u);
       }
-      const double expected = ph.V(t - 1, j) + s.durations[ut] * (r.inflow[ut] + arriving - ph.q(j, ph.P(t, v.unit_of_plant(j))) - ph.S(t, j));
-      EXPECT_NEAR(residual(v.reservoir_row(t, j)), (ph.V(t, j) - expected) / m.scale.volume[static_cast<std::size_t>(j)], 1e-12)
+      const double expected = ph.V(t - 1, j) + s.durations[ut] * (r.inflow[ut] + arriving -
+                                                                  ph.q(j, ph.P(t, v.unit_of_plant(j))) - ph.S(t, j));
+      EXPECT_NEAR(residual(v.reservoir_row(t, j)),
+                  (ph.V(t, j) - expected) / m.scale.volume[static_cast<std::size_t>(j)], 1e-12)
           << "reservoir " << j << ", interval " << t;
       if (v.has_volume(t, j)) {
-        EXPECT_NEAR(residual(v.volume_upper(t, j)),
-                    (r.max[ut] - ph.V(t, j)) / m.scale.volume[static_cast<std::size_t>(j)] - ph.value(v.volume_room(t, j)), 1e-12);
+        EXPECT_NEAR(
+            residual(v.volume_upper(t, j)),
+            (r.max[ut] - ph.V(t, j)) / m.scale.volume[static_cast<std::size_t>(j)] - ph.value(v.volume_room(t, j)),
+            1e-12);
       }
     }
   }
   for (int j = 0; j < v.hydro_plants(); ++j) {
     if (!v.has_water_target(j)) continue;
     double used = 0.0;
-    for (int t = 0; t < m.T; ++t) used += s.durations[static_cast<std::size_t>(t)] * ph.q(j, ph.P(t, v.unit_of_plant(j)));
-    EXPECT_NEAR(residual(v.water_row(j)), (used - *s.hydro[static_cast<std::size_t>(j)].water) / m.scale.volume[static_cast<std::size_t>(j)], 1e-12);
+    for (int t = 0; t < m.T; ++t)
+      used += s.durations[static_cast<std::size_t>(t)] * ph.q(j, ph.P(t, v.unit_of_plant(j)));
+    EXPECT_NEAR(residual(v.water_row(j)),
+                (used - *s.hydro[static_cast<std::size_t>(j)].water) / m.scale.volume[static_cast<std::size_t>(j)],
+                1e-12);
   }
 }
 
@@ -172,7 +187,10 @@ struct Case {
 study::SystemStudy cascade0() { return cascade(0); }
 study::SystemStudy cascade2() { return cascade(2); }
 
-const Case kCases[] = {{"textbook", textbook_hydrothermal}, {"three", three_thermal_losses}, {"cascade0", cascade0}, {"cascade2", cascade2}};
+const Case kCases[] = {{"textbook", textbook_hydrothermal},
+                       {"three", three_thermal_losses},
+                       {"cascade0", cascade0},
+                       {"cascade2", cascade2}};
 
 TEST(Programme, ResidualsAreThePhysicsImbalances) {
   for (const Case& k : kCases) {
@@ -220,9 +238,11 @@ TEST(Programme, CoefficientsGradientAndHessianAreTheDerivatives) {
       build_programme(m, x, y, p);
       const Collect at = rows_at(m, x);
       // b is the residual, xlowbd the bound less x.
-      for (int i = 0; i < m.ncons(); ++i) EXPECT_EQ(p.b[static_cast<std::size_t>(i)], at.residual[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < m.ncons(); ++i)
+        EXPECT_EQ(p.b[static_cast<std::size_t>(i)], at.residual[static_cast<std::size_t>(i)]);
       for (int j = 0; j < m.nvar(); ++j)
-        EXPECT_EQ(p.xlowbd[static_cast<std::size_t>(j)], m.lower[static_cast<std::size_t>(j)] - x[static_cast<std::size_t>(j)]);
+        EXPECT_EQ(p.xlowbd[static_cast<std::size_t>(j)],
+                  m.lower[static_cast<std::size_t>(j)] - x[static_cast<std::size_t>(j)]);
       const double h = 1e-4;
       for (int j = 1; j <= m.nvar(); ++j) {
         std::vector<double> up = x, down = x;
@@ -234,13 +254,15 @@ TEST(Programme, CoefficientsGradientAndHessianAreTheDerivatives) {
           const auto e = row.find(j);
           const double coefficient = e == row.end() ? 0.0 : e->second;
           // The residual is rhs − g: its derivative is minus the row's coefficient.
-          const double fd = (cd.residual[static_cast<std::size_t>(i - 1)] - cu.residual[static_cast<std::size_t>(i - 1)]) / (2 * h);
+          const double fd =
+              (cd.residual[static_cast<std::size_t>(i - 1)] - cu.residual[static_cast<std::size_t>(i - 1)]) / (2 * h);
           EXPECT_NEAR(coefficient, fd, 1e-8 * (1 + std::fabs(fd))) << "row " << i << ", variable " << j;
         }
         const double cost_fd = (Physics{m, up}.cost() - Physics{m, down}.cost()) / (2 * h);
         EXPECT_NEAR(p.c[static_cast<std::size_t>(j - 1)], cost_fd, 1e-8 * (1 + std::fabs(cost_fd))) << "variable " << j;
         const double second = (lagrangian(m, up, y) - 2 * lagrangian(m, x, y) + lagrangian(m, down, y)) / (h * h);
-        EXPECT_NEAR(p.q[static_cast<std::size_t>(j - 1)], std::max(second, kCurvatureFloor), 1e-5 * (1 + std::fabs(second)))
+        EXPECT_NEAR(p.q[static_cast<std::size_t>(j - 1)], std::max(second, kCurvatureFloor),
+                    1e-5 * (1 + std::fabs(second)))
             << "variable " << j;
       }
     }
@@ -290,7 +312,8 @@ TEST(Programme, NegativeCurvatureBecomesTheFloor) {
   std::vector<double> q(static_cast<std::size_t>(m.nvar()), 0.0);
   diagonal_hessian(m, y, q);
   for (double h : q) EXPECT_GE(h, kCurvatureFloor);
-  for (int t = 0; t < m.T; ++t) EXPECT_EQ(q[static_cast<std::size_t>(m.layout.output(t, m.layout.unit_of_plant(0)) - 1)], kCurvatureFloor);
+  for (int t = 0; t < m.T; ++t)
+    EXPECT_EQ(q[static_cast<std::size_t>(m.layout.output(t, m.layout.unit_of_plant(0)) - 1)], kCurvatureFloor);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST(ReportLayouts, TheGuideQuotesEveryLayoutOfASystemStudysReport) {
   for (std::sregex_iterator i(section.begin(), section.end(), kQuoted), end; i != end; ++i) quoted.insert((*i)[1]);
 
   std::set<std::string> written;
-  for (const char* file : {"system/echo.cpp", "system/outer_loop.cpp", "system/results_report.cpp",
-                           "givens/banded_trace.cpp"}) {
+  for (const char* file :
+       {"system/echo.cpp", "system/outer_loop.cpp", "system/results_report.cpp", "givens/banded_trace.cpp"}) {
     for (const std::string& layout : source_layouts(file)) {
       written.insert(layout);
       EXPECT_TRUE(quoted.count(layout)) << file << " writes " << layout << ", which the guide does not quote";

@@ -2,12 +2,13 @@
 // outputs, its releases and its costs (the numbers in the comments are the
 // studies' own).
 
+#include "system/scaling.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "system/scaling.hpp"
 #include "system/studies.hpp"
 
 namespace talvore::system {
@@ -16,8 +17,9 @@ namespace {
 TEST(Scaling, NearestPowerOfTenOnALogarithmicScale) {
   struct Row {
     double value, expected;
-  } rows[] = {{1250.0, 1000.0}, {3162.0, 1000.0}, {3163.0, 10000.0}, {0.2, 0.1}, {-40.0, 100.0}, {1.0, 1.0},
-              {0.0, 1.0},       {std::numeric_limits<double>::quiet_NaN(), 1.0}, {1e300, 1.0}, {1e-200, 1.0}};
+  } rows[] = {{1250.0, 1000.0}, {3162.0, 1000.0}, {3163.0, 10000.0}, {0.2, 0.1},
+              {-40.0, 100.0},   {1.0, 1.0},       {0.0, 1.0},        {std::numeric_limits<double>::quiet_NaN(), 1.0},
+              {1e300, 1.0},     {1e-200, 1.0}};
   for (const Row& r : rows) EXPECT_EQ(nearest_power_of_ten(r.value), r.expected) << r.value;
 }
 

@@ -36,12 +36,12 @@ std::string study_as_toml(const study::SystemStudy& s) {
     out += "]\nB0 = " + array(s.losses->B0) + "\nB00 = " + number(s.losses->B00) + "\n";
   }
   for (const study::ThermalUnit& u : s.thermal) {
-    out += "\n[[thermal]]\nname = " + quoted(u.name) + "\ncost = " + array({u.c0, u.c1, u.c2}) + "\nmin = " +
-           array(u.min) + "\nmax = " + array(u.max) + "\n";
+    out += "\n[[thermal]]\nname = " + quoted(u.name) + "\ncost = " + array({u.c0, u.c1, u.c2}) +
+           "\nmin = " + array(u.min) + "\nmax = " + array(u.max) + "\n";
   }
   for (const study::HydroPlant& h : s.hydro) {
-    out += "\n[[hydro]]\nname = " + quoted(h.name) + "\ndischarge = " + array({h.q0, h.q1, h.q2}) + "\nmin = " +
-           array(h.min) + "\nmax = " + array(h.max) + "\n";
+    out += "\n[[hydro]]\nname = " + quoted(h.name) + "\ndischarge = " + array({h.q0, h.q1, h.q2}) +
+           "\nmin = " + array(h.min) + "\nmax = " + array(h.max) + "\n";
     if (h.water) out += "water = " + number(*h.water) + "\n";
     if (!h.reservoir) continue;
     const study::Reservoir& r = *h.reservoir;
@@ -50,8 +50,8 @@ std::string study_as_toml(const study::SystemStudy& s) {
     out += "min = " + array(r.min) + "\nmax = " + array(r.max) + "\ninflow = " + array(r.inflow) + "\n";
     if (r.spill) out += "spill = true\n";
     if (r.downstream) {
-      out += "downstream = " + quoted(s.hydro[static_cast<std::size_t>(*r.downstream)].name) + "\ndelay = " +
-             std::to_string(r.delay) + "\n";
+      out += "downstream = " + quoted(s.hydro[static_cast<std::size_t>(*r.downstream)].name) +
+             "\ndelay = " + std::to_string(r.delay) + "\n";
       if (r.delay > 0) out += "past_release = " + array(r.past_release) + "\n";
     }
   }
