@@ -3,7 +3,7 @@
 // time of the solve (the best of --repeat): the measurements behind the
 // choice of the Hessian's form. --dump DIR writes each study's results as
 // DIR/NAME.json in the general NLP peer's field names; --epsln, --mu0 and
-// --sigma replace the recipe's.
+// --sigma and --rho replace the recipe's.
 //
 //   system_solve [--form diagonal|row_sums|loss_modes] [--repeat N] [--dump DIR] STUDY.toml...
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   int repeat = 1;
   const char* dump = nullptr;  // a folder: the results of each study as NAME.json, in the peer's field names
   double epsln = 0.0;          // 0: the recipe's
-  double mu0 = 0.0, sigma = 0.0;
+  double mu0 = 0.0, sigma = 0.0, rho = 0.0;
   int first = 1;
   for (; first < argc && argv[first][0] == '-'; first += 2) {
     if (first + 1 >= argc) return 2;
@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
       epsln = std::atof(argv[first + 1]);
     } else if (std::strcmp(argv[first], "--mu0") == 0) {
       mu0 = std::atof(argv[first + 1]);
+    } else if (std::strcmp(argv[first], "--rho") == 0) {
+      rho = std::atof(argv[first + 1]);
     } else if (std::strcmp(argv[first], "--sigma") == 0) {
       sigma = std::atof(argv[first + 1]);
     } else if (std::strcmp(argv[first], "--dump") == 0) {
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     if (epsln > 0.0) s.solver.epsln = epsln;
     if (mu0 > 0.0) s.solver.mu0 = mu0;
     if (sigma > 0.0) s.solver.sigma = sigma;
+    if (rho > 0.0) s.solver.rho = rho;
     double best = 1e300;
     system::SystemState state;
     model::OuterOutcome outcome{};

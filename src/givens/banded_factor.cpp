@@ -48,7 +48,10 @@ void normal_residual(BandedFactor& f, const BandedProblem& p, const double* dy, 
   add_transposed(p.H, f.g.data(), f.r.data(), f.e.data(), p.m);
 }
 
+// 1/d(k), 0 where d(k) = 0 (a row no weighted measurement reached: its
+// component of the solution stays 0); and the summary of the weights.
 void summarise_weights(BandedFactor& f) {
+  for (std::size_t k = 0; k < f.d.size(); ++k) f.inverse_d[k] = f.d[k] != 0.0 ? 1.0 / f.d[k] : 0.0;
   BandedSolveSummary& s = f.summary;
   s.empty_rows = 0;
   s.smallest_weight = 0.0;
@@ -74,7 +77,8 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       e(static_cast<std::size_t>(s.states()), 0.0),
       step(static_cast<std::size_t>(s.states()), 0.0),
       g(static_cast<std::size_t>(s.measurements()), 0.0),
-      filled(static_cast<std::size_t>(s.states()), 0) {
+      filled(static_cast<std::size_t>(s.states()), 0),
+      inverse_d(static_cast<std::size_t>(s.states()), 0.0) {
   walked.reserve(static_cast<std::size_t>(s.states()));
 }
 
@@ -192,10 +196,7 @@ void solve_factored(const BandedFactor& f, double* z) {
     const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
     for (int at = begin; at < end; ++at) z[columns[at] - 1] -= values[at] * zk;
   }
-  for (int k = 1; k <= m; ++k) {
-    const double d = f.d[static_cast<std::size_t>(k - 1)];
-    z[k - 1] = d != 0.0 ? z[k - 1] / d : 0.0;
-  }
+  for (int k = 1; k <= m; ++k) z[k - 1] *= f.inverse_d[static_cast<std::size_t>(k - 1)];
   // U·z' = z, from the last row up.
   for (int k = m; k >= 1; --k) {
     double sum = z[k - 1];

@@ -62,6 +62,7 @@ struct BandedFactor {
   std::vector<double> g;     ///< n: W·(u − v/x), then W·H·dy
   std::vector<int> walked;   ///< the rows the current measurement met
   std::vector<char> filled;  ///< m: whether a rotation has put entries right of row k's diagonal
+  std::vector<double> inverse_d;  ///< m: 1/d(k), 0 where d(k) = 0
   BandedSolveSummary summary;
 };
 
@@ -83,7 +84,8 @@ struct BandedProblem {
 /// measurement whose remaining weight falls below it ends), as givsol does.
 void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv);
 
-/// Solves Uᵀ·D·U·z = z in place, with 1/d(k) taken as 0 where d(k) = 0.
+/// Solves Uᵀ·D·U·z = z in place, with 1/d(k) taken as 0 where d(k) = 0
+/// (the weights' inverses are kept by factorise).
 void solve_factored(const BandedFactor& f, double* z);
 
 /// The Newton step's dy (m entries): factor, semi-normal solve, one

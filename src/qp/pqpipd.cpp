@@ -13,15 +13,31 @@ namespace talvore::qp {
 namespace {
 
 // Largest |values(i)| over count entries: NaN as soon as one entry is NaN,
-// 0 over no entries.
+// 0 over no entries. (Four running maxima, merged at the end, so that the
+// comparisons do not wait for one another; the largest is the same.)
 double largest_abs(const double* values, int count) {
-  double largest = 0.0;
-  for (int i = 0; i < count; ++i) {
-    const double a = std::abs(values[i]);
-    if (std::isnan(a)) return a;
-    if (a > largest) largest = a;
+  double largest[4] = {0.0, 0.0, 0.0, 0.0};
+  bool nan = false;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int l = 0; l < 4; ++l) {
+      const double a = std::abs(values[i + l]);
+      nan = nan || a != a;
+      largest[l] = a > largest[l] ? a : largest[l];
+    }
   }
-  return largest;
+  for (; i < count; ++i) {
+    const double a = std::abs(values[i]);
+    nan = nan || a != a;
+    largest[0] = a > largest[0] ? a : largest[0];
+  }
+  if (nan) {  // the first NaN, as it stands
+    for (i = 0; i < count; ++i) {
+      const double a = std::abs(values[i]);
+      if (std::isnan(a)) return a;
+    }
+  }
+  return std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
 }
 
 // The larger of a and b, NaN when either is NaN.
@@ -175,7 +191,7 @@ QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSetting
   for (;;) {
     recordio::stop_if_interrupted();
     residuals(p, it, ws.t, ws.u, ws.v);
-    trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
+    if (trace.writes_summary()) trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
     const double index = convergence_index(p, it, ws);
     trace.iteration(it.k, it.mu, index);
     if (std::isnan(index)) return QpStop::not_a_number;

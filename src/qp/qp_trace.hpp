@@ -3,6 +3,7 @@
 // per-pass summary (report and console) and the per-step detail. Each method
 // writes only at the trace levels that ask for its lines.
 
+#include "givens/trace_level.hpp"
 #include "qp/qp_types.hpp"
 #include "recordio/output_unit.hpp"
 
@@ -21,6 +22,8 @@ class QpTrace {
   void shifted(const QpProblem& problem, int nflagged) const;
   /// The banner that opens the iteration (level 2 on).
   void banner() const;
+  /// Whether the level writes the per-pass summary (level 1 on).
+  bool writes_summary() const { return iprint_ >= trace::kSummary; }
   /// Feasibility block of pass k with the largest |t_i| and |u_j| (level 1 on).
   void feasibility(int k, double tmax, double umax) const;
   /// Iteration line of pass k, to the report and to the console (level 1 on).
