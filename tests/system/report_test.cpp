@@ -66,6 +66,36 @@ TEST(SystemReport, TheReportGoesBesideTheStudy) {
   EXPECT_FALSE(fs::exists(dir / "reservoir.res"));
 }
 
+// The trace levels the whole reports do not show: at level 2 exactly the
+// constraint matrix is listed by its entries (each constraint a line of
+// variable-coefficient pairs: the first is the gas unit's upper limit, its
+// output and its room), at level 4 the banded factor's summary stays and the
+// lines of level 3 exactly go; no level lists a dense matrix.
+TEST(SystemReport, TraceLevelsTwoAndFour) {
+  const std::string chain = read_file(source("tests/system/cases/chain/chain.toml"));
+  for (int level : {2, 4}) {
+    SCOPED_TRACE(level);
+    const fs::path dir = fresh_folder("system-trace" + std::to_string(level));
+    std::string study = chain;
+    study.replace(study.find("trace = 3"), 9, "trace = " + std::to_string(level));
+    std::ofstream(dir / "chain.toml") << study;
+    const testing::ProgramRun run = run_named(dir, "chain.toml");
+    EXPECT_EQ(run.status, 3);
+    const std::string report = read_file((dir / "chain.res").string());
+    const std::size_t listing = report.find(" Constraint matrix at the beginning of PQPIPD\r\n\r\n\r\n");
+    EXPECT_EQ(listing != std::string::npos, level == 2);
+    if (listing != std::string::npos) {
+      EXPECT_EQ(report.compare(listing + 51, 40, "    1     0.1000D+01    7     0.1000D+01"), 0)
+          << report.substr(listing, 120);
+    }
+    EXPECT_EQ(report.find(" Measurement weights") != std::string::npos, false);
+    EXPECT_EQ(report.find("Weights for the rows of U  *****") != std::string::npos, false);
+    EXPECT_EQ(report.find(" Measurements rotated =") != std::string::npos, level == 4);
+    EXPECT_NE(report.find(" Number of measurements  =     20"), std::string::npos);
+    EXPECT_NE(report.find(" Direction for dual variables"), std::string::npos);
+  }
+}
+
 // What cannot run writes nothing: a study file that does not exist is error
 // 29, one that cannot be read is the reader's error and status 1; a QP that
 // stops at its iteration limit is status 2 with the data file's notice.
