@@ -318,3 +318,40 @@ TEST(Programme, NegativeCurvatureBecomesTheFloor) {
 
 }  // namespace
 }  // namespace talvore::system
+
+namespace talvore::system {
+namespace {
+
+// The loss modes are B's eigen-decomposition: G orthonormal and G'·Σ·G = B
+// (entry by entry, to rounding), for the full matrices of the studies and for
+// one with a zero eigenvalue (dropped: it carries no loss).
+TEST(LossModes, TheyRebuildTheLossMatrix) {
+  std::vector<std::vector<double>> matrices = {testing::three_thermal_losses().losses->B,
+                                               testing::cascade(2).losses->B};
+  matrices.push_back({1.0, 1.0, 1.0, 1.0});  // rank one: eigenvalues 2 and 0
+  for (const std::vector<double>& B : matrices) {
+    const int K = static_cast<int>(std::lround(std::sqrt(static_cast<double>(B.size()))));
+    const LossModes m = loss_modes(B, K);
+    double largest = 0.0;
+    for (double b : B) largest = std::max(largest, std::fabs(b));
+    for (int k = 0; k < K; ++k)
+      for (int l = 0; l < K; ++l) {
+        double sum = 0.0;
+        for (int r = 0; r < m.count(); ++r) sum += m.g[r * K + k] * m.sigma[r] * m.g[r * K + l];
+        EXPECT_NEAR(sum, B[k * K + l], 1e-14 * largest);
+      }
+    for (int r = 0; r < m.count(); ++r)
+      for (int s = 0; s < m.count(); ++s) {
+        double dot = 0.0;
+        for (int k = 0; k < K; ++k) dot += m.g[r * K + k] * m.g[s * K + k];
+        EXPECT_NEAR(dot, r == s ? 1.0 : 0.0, 1e-14);
+      }
+    if (K == 2) {
+      ASSERT_EQ(m.count(), 1);
+      EXPECT_NEAR(m.sigma[0], 2.0, 1e-15);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvore::system
