@@ -80,6 +80,9 @@ void diagonal_hessian(const SystemModel& m, const std::vector<double>& y, std::v
   }
   for (double& h : q)
     if (!(h >= kCurvatureFloor)) h = kCurvatureFloor;
+  for (int t = 0; t < m.T; ++t)
+    for (int j = 0; j < v.hydro_plants(); ++j)
+      if (v.has_reservoir(j) && v.spills(j)) q[static_cast<std::size_t>(v.spill(t, j) - 1)] = kSpillCurvature;
 }
 
 void build_programme(const SystemModel& m, const std::vector<double>& xext, const std::vector<double>& y,

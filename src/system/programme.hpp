@@ -25,6 +25,14 @@ namespace talvore::system {
 // outer loop's fixed point does not depend on q, and a term this small
 // changed no outer iteration on the generated systems.
 inline constexpr double kCurvatureFloor = 1e-8;
+// A spill's weight, per unit: a proximal term ½·ρ·s² on its step, zero at
+// the fixed point. A spill that is forced but not in any one interval (a
+// reservoir that must spill to reach its end volume, no volume limit
+// binding) has a free split among the intervals; with the floor alone each
+// inexact QP left it elsewhere (steps of 0.0085 to the outer limit on a
+// hydro-only study). 1e-3 to 1 all converged there in 3 or 4 outer
+// iterations and changed no iteration of the generated systems or examples.
+inline constexpr double kSpillCurvature = 1e-2;
 
 struct Programme {
   explicit Programme(const SystemModel& model);

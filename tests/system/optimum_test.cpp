@@ -68,6 +68,24 @@ TEST(Optimum, EveryScheduleMeetsTheOptimalityConditions) {
   }
 }
 
+// A spill that is forced but free in its split among the intervals: the
+// outer loop still converges (the spill's weight, kSpillCurvature; with the
+// floor alone the hydro-only study stepped 0.0085 per unit back and forth to
+// the outer limit), to one of the optima.
+TEST(Optimum, AForcedSpillWithAFreeSplitConverges) {
+  for (bool with_thermal : {false, true}) {
+    SCOPED_TRACE(with_thermal ? "beside a thermal unit" : "hydro only");
+    const SolvedStudy solved = solve_study(forced_spill(with_thermal));
+    ASSERT_EQ(solved.outcome, model::OuterOutcome::converged);
+    EXPECT_LE(solved.state.history.size(), 6u);
+    const std::vector<std::string> violations = optimality_violations(*solved.study, solved.results);
+    EXPECT_TRUE(violations.empty()) << joined(violations);
+    double spilled = 0.0;
+    for (double s : solved.results.hydro[0].spill) spilled += s;
+    EXPECT_GT(spilled, 0.1);
+  }
+}
+
 // The check sees a schedule that is off by a few units of the report's
 // last printed digit: each perturbation of a converged schedule is caught.
 TEST(Optimum, TheCheckCatchesASlightlyWrongSchedule) {

@@ -261,7 +261,17 @@ TEST(Programme, CoefficientsGradientAndHessianAreTheDerivatives) {
         const double cost_fd = (Physics{m, up}.cost() - Physics{m, down}.cost()) / (2 * h);
         EXPECT_NEAR(p.c[static_cast<std::size_t>(j - 1)], cost_fd, 1e-8 * (1 + std::fabs(cost_fd))) << "variable " << j;
         const double second = (lagrangian(m, up, y) - 2 * lagrangian(m, x, y) + lagrangian(m, down, y)) / (h * h);
-        EXPECT_NEAR(p.q[static_cast<std::size_t>(j - 1)], std::max(second, kCurvatureFloor),
+        // A spill's weight is the fixed kSpillCurvature (its second derivative is 0).
+        bool spill = false;
+        for (int t = 0; t < m.T; ++t)
+          for (int p2 = 0; p2 < m.layout.hydro_plants(); ++p2)
+            if (m.layout.has_reservoir(p2) && m.layout.spills(p2) && m.layout.spill(t, p2) == j) {
+              spill = true;
+            }
+        if (spill) {
+          EXPECT_NEAR(second, 0.0, 1e-5);
+        }
+        EXPECT_NEAR(p.q[static_cast<std::size_t>(j - 1)], spill ? kSpillCurvature : std::max(second, kCurvatureFloor),
                     1e-5 * (1 + std::fabs(second)))
             << "variable " << j;
       }

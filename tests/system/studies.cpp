@@ -140,6 +140,33 @@ study::SystemStudy spilling_reservoir() {
   return s;
 }
 
+study::SystemStudy forced_spill(bool with_thermal) {
+  study::SystemStudy s;
+  s.file = "forced.toml";
+  s.title = "Spill forced, its split free";
+  const int n = with_thermal ? 4 : 2;
+  s.durations = repeated(2.0, n);
+  s.load = with_thermal ? std::vector<double>{300.0, 400.0, 350.0, 320.0} : std::vector<double>{100.0, 120.0};
+  if (with_thermal) s.thermal.push_back({"t", 0.0, 10.0, 0.01, repeated(50.0, n), repeated(400.0, n)});
+  study::HydroPlant h;
+  h.name = "h";
+  h.q0 = with_thermal ? 1.0 : 0.0;
+  h.q1 = 0.1;
+  h.q2 = with_thermal ? 1e-4 : 0.0;
+  h.min = repeated(0.0, n);
+  h.max = repeated(200.0, n);
+  study::Reservoir r;
+  r.initial = with_thermal ? 500.0 : 100.0;
+  r.final = with_thermal ? 500.0 : 58.0;
+  r.min = repeated(0.0, n);
+  r.max = repeated(with_thermal ? 2000.0 : 200.0, n);
+  r.inflow = repeated(with_thermal ? 40.0 : 1.0, n);
+  r.spill = true;
+  h.reservoir = r;
+  s.hydro.push_back(h);
+  return s;
+}
+
 study::SystemStudy long_cascade(int intervals, int delay) {
   const study::SystemStudy six = cascade(delay);
   study::SystemStudy s = six;

@@ -29,6 +29,11 @@ study::SystemStudy cascade(int delay);
 /// minimum (so the spills and volumes are unique); six intervals of 4 h.
 study::SystemStudy spilling_reservoir();
 
+// A reservoir that must spill to reach its end volume with no volume limit
+// binding: the spill's split among the intervals is free (many optima).
+// Hydro only (no cost at all, every price 0) or beside a thermal unit.
+study::SystemStudy forced_spill(bool with_thermal);
+
 /// The cascade's system over `intervals` intervals of 1 h, its loads and
 /// inflows repeating the six of cascade() (for the growth with the horizon).
 study::SystemStudy long_cascade(int intervals, int delay);
