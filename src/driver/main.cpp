@@ -6,15 +6,19 @@
 
 #include "driver/command_line.hpp"
 #include "driver/fpmode.hpp"
-#include "driver/interrupt.hpp"
+#include "recordio/interruption.hpp"
+#include "recordio/out_of_memory.hpp"
+#include "recordio/progress_line.hpp"
 
 int main(int argc, char** argv) {
+  talvore::recordio::end_with_status_41_when_memory_runs_out("talvore");
   talvore::driver::flush_denormals_to_zero();
   // A console whose reader went away (a closed pipe) refuses the write like
   // any device, error 38, instead of ending the process before the report
   // is flushed.
   std::signal(SIGPIPE, SIG_IGN);
-  talvore::driver::handle_signals();
+  talvore::recordio::handle_signals();
+  talvore::recordio::progress::show_on_terminal(stderr, "talvore");
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : argc), argc > 0 ? argc - 1 : 0);
   return talvore::driver::run_command_line(arguments, TALVORE_VERSION, stdin, stdout, stderr);
 }
