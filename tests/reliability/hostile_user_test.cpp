@@ -393,6 +393,19 @@ std::string endless_tres(int iprint, const std::string& maxext) {
   return with_field(study, 23, 1, std::to_string(iprint));
 }
 
+// The data check's warnings for endless_tres at trace level `iprint` with
+// `maxext` beyond what any study needs: epsext is not positive, maxext too
+// large, and, for `predicted` (not empty), the report's predicted size.
+std::string endless_warnings(const std::string& maxext, const std::string& predicted) {
+  const std::string file = ", file tres.dad\n";
+  std::string text = "talvore: warning: epsext -0.0001 is not positive: no step is that small, so the run goes on to the "
+                     "outer iteration limit, maxext + 1 = " + std::to_string(std::stoll(maxext) + 1) +
+                     " outer iterations, record 5" + file;
+  text += "talvore: warning: maxext " + maxext + " is more outer iterations than any study needs (at most 1000), record 5" + file;
+  if (!predicted.empty()) text += "talvore: warning: " + predicted + ", record 16" + file;
+  return text;
+}
+
 std::string report_notice(int signal) {
   return "\r\n\r\n\r\n" + std::string(80, '*') + "\r\n\r\n" + std::string(20, ' ') +
          "Execucao interrompida pelo usuario (sinal " + (signal < 10 ? " " : "") + std::to_string(signal) + ")\r\n\r\n" +
@@ -424,16 +437,21 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // on the console, and exits with 128 + the signal; everything before the
 // notice is exactly what an uninterrupted run writes.
 TEST(Interrupted, RunEndsWithItsNoticeAndKeepsEverythingBefore) {
+  const std::string kLevel0 = "iprint 0 with 3 intervals predicts a report of about 27.6 GB for 10000000 outer "
+                              "iterations of 10 inner steps";
+  const std::string kLevel3 = "iprint 3 with 3 intervals predicts a report of about 27.4 TB (274 kB for each inner "
+                              "step) for 10000000 outer iterations of 10 inner steps";
   const struct {
     int iprint;
     int signal;
     const char* trigger;  ///< the console line after whose `count`-th showing the signal is sent
     int count;
+    std::string predicted;  ///< the data check's warning on the report's size
   } kCases[] = {
-      {0, SIGINT, "Convergencia para o Prob. PQ", 3},
-      {0, SIGTERM, "Convergencia para o Prob. PQ", 3},
-      {3, SIGINT, "Iteration", 20},  // inside the second QP
-      {3, SIGTERM, "Iteration", 20},
+      {0, SIGINT, "Convergencia para o Prob. PQ", 3, kLevel0},
+      {0, SIGTERM, "Convergencia para o Prob. PQ", 3, kLevel0},
+      {3, SIGINT, "Iteration", 20, kLevel3},  // inside the second QP
+      {3, SIGTERM, "Iteration", 20, kLevel3},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE("iprint " + std::to_string(c.iprint) + ", signal " + std::to_string(c.signal));
@@ -447,7 +465,7 @@ TEST(Interrupted, RunEndsWithItsNoticeAndKeepsEverythingBefore) {
     const SpawnedRun run = run_in(dir, "tres\n", options);
     ASSERT_TRUE(run.signalled) << "the run ended before the signal";
     expect_exit(run, 128 + c.signal);
-    EXPECT_EQ(run.diagnostics, "");
+    EXPECT_EQ(run.diagnostics, endless_warnings("9999999", c.predicted));
     const std::string report = read_file((dir / "tres.res").string());
     ASSERT_TRUE(ends_with(report, report_notice(c.signal))) << report.substr(report.size() - std::min<std::size_t>(report.size(), 300));
     ASSERT_TRUE(ends_with(run.console, console_notice(c.signal)));
@@ -578,7 +596,8 @@ TEST(NotARegularFile, IsRefusedAtOnce) {
 TEST(ConcurrentRuns, TheSecondIsRefusedAndTheFirstCompletesUntouched) {
   // Long enough (about a second and a half; the sanitizers slow a run about
   // tenfold) for the second run to meet it.
-  const std::string study = endless_tres(0, kSanitized ? "2000" : "20000");
+  const std::string maxext = kSanitized ? "2000" : "20000";
+  const std::string study = endless_tres(0, maxext);
   const fs::path alone = fresh_folder("concurrent-alone");
   write_bytes(alone / "tres.dad", study);
   const SpawnedRun reference = run_in(alone, "tres\n");
@@ -609,7 +628,9 @@ TEST(ConcurrentRuns, TheSecondIsRefusedAndTheFirstCompletesUntouched) {
             refusal("the report ../tres.res is being written by another run of the program: this run leaves it "
                     "alone; wait for the other run to end, or copy the study under another name, and run again"));
   expect_exit(completed, 3);
-  EXPECT_EQ(completed.diagnostics, "");
+  EXPECT_EQ(completed.diagnostics, endless_warnings(maxext, "") +
+                                       "talvore: warning: the run ended without a schedule: the warnings above are "
+                                       "its likely cause, file tres.dad\n");
   EXPECT_TRUE(read_file((dir / "tres.res").string()) == reference_report) << "the first run's report changed";
   EXPECT_TRUE(completed.console == reference.console);
 
