@@ -10,8 +10,18 @@
 #include "recordio/out_of_memory.hpp"
 #include "recordio/progress_line.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Memory can run out before main, while the libraries' static layouts are
+// made: from the very start the program then ends with status 41 and its
+// line, not by SIGABRT.
+[[gnu::constructor(101)]] void end_with_status_41_from_the_start() {
   talvore::recordio::end_with_status_41_when_memory_runs_out("talvore");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   talvore::driver::flush_denormals_to_zero();
   // A console whose reader went away (a closed pipe) refuses the write like
   // any device, error 38, instead of ending the process before the report

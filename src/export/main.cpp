@@ -21,6 +21,13 @@
 
 namespace {
 
+// Memory can run out before main, while the libraries' static layouts are
+// made: from the very start the program then ends with status 41 and its
+// line, not by SIGABRT.
+[[gnu::constructor(101)]] void end_with_status_41_from_the_start() {
+  talvore::recordio::end_with_status_41_when_memory_runs_out("talvore-export");
+}
+
 // Beyond every status a study can end with (all below 100).
 constexpr int kUsageStatus = 100;
 constexpr const char* kProgram = "talvore-export";
@@ -44,7 +51,6 @@ int export_all(const talvore::exports::Options& options) {
 
 int main(int argc, char** argv) {
   using namespace talvore;
-  recordio::end_with_status_41_when_memory_runs_out(kProgram);
   driver::flush_denormals_to_zero();
   std::signal(SIGPIPE, SIG_IGN);  // a closed standard output is a write error, not the end of the process
   // Ctrl-C and kill end the run at its next safe point, a file-size limit

@@ -22,12 +22,18 @@
 
 namespace {
 
+// Memory can run out before main, while the libraries' static layouts are
+// made: from the very start the program then ends with status 41 and its
+// line, not by SIGABRT.
+[[gnu::constructor(101)]] void end_with_status_41_from_the_start() {
+  talvore::recordio::end_with_status_41_when_memory_runs_out("talvore-study");
+}
+
 constexpr const char* kUsage = "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  talvore::recordio::end_with_status_41_when_memory_runs_out("talvore-study");
   std::signal(SIGPIPE, SIG_IGN);
   talvore::recordio::handle_signals();
   bool force = false;
