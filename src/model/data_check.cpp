@@ -196,61 +196,71 @@ std::string shown(double v) {
 }
 
 // INF, NaN and values whose conversions overflow (1.7E308 times pbase, c0
-// times the total duration) make the model's numbers infinite or NaN: named
-// by the field they come from, one finding per field.
+// times the total duration) make the model's numbers infinite or NaN; so do
+// the values the solver works with when they are too large to be squared
+// (beyond 1.3e154): its products and norms square them. Named by the field
+// they come from, one finding per field.
 class Finiteness {
  public:
   explicit Finiteness(std::vector<std::string>& findings) : findings_(findings) {}
 
-  // `value` as the model uses it; `what` names it.
-  bool value(double v, const std::string& what, int record) {
-    if (std::isfinite(v)) return true;
-    findings_.push_back(what + " is not a finite number (" + shown(v) + "), record " + std::to_string(record));
+  // `value` as the model uses it; `what` names it. `squared`: the solver
+  // works with it, so its square must be finite too.
+  bool value(double v, const std::string& what, int record, bool squared = true) {
+    if (squared ? usable(v) : std::isfinite(v)) return true;
+    findings_.push_back(what + fault(v) + ", record " + std::to_string(record));
     return false;
   }
-  // One finding for the vector `name`, at its first entry that is not finite.
+  // One finding for the vector `name`, at its first entry that is not usable.
   bool vector(std::span<const double> values, const std::string& name, int record) {
     std::size_t bad = 0, first = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (std::isfinite(values[i])) continue;
+      if (usable(values[i])) continue;
       if (bad++ == 0) first = i;
     }
     if (bad == 0) return true;
-    std::string what = name + "(" + std::to_string(first + 1) + ")";
-    findings_.push_back(what + " is not a finite number (" + shown(values[first]) + ")" +
-                        (bad > 1 ? ", nor are " + std::to_string(bad - 1) + " more of " + name : std::string()) +
+    findings_.push_back(name + "(" + std::to_string(first + 1) + ")" + fault(values[first]) +
+                        (bad > 1 ? ", and so are " + std::to_string(bad - 1) + " more of " + name : std::string()) +
                         ", record " + std::to_string(record));
     return false;
   }
 
  private:
+  static bool usable(double v) { return std::isfinite(v * v); }  // false for INF and NaN too
+  static std::string fault(double v) {
+    if (!std::isfinite(v)) return " is not a finite number (" + shown(v) + ")";
+    return " is too large (" + number(v) + "): its square is not a finite number";
+  }
+
   std::vector<std::string>& findings_;
 };
 
 void check_finite(const input::ModelData& md, std::vector<std::string>& findings) {
   Finiteness f(findings);
+  constexpr bool kOnlyFinite = false;  // a value only summed or compared, or checked in what it makes
   const int n = md.nint;
   bool durations = true;
   for (int k = 1; k <= n && durations; ++k)
-    durations = f.value(md.dur[static_cast<std::size_t>(k - 1)], "duration of interval " + std::to_string(k), 2);
-  if (durations) durations = f.value(md.durtot, "the sum of the durations", 2);
+    durations = f.value(md.dur[static_cast<std::size_t>(k - 1)], "duration of interval " + std::to_string(k), 2, kOnlyFinite);
+  if (durations) durations = f.value(md.durtot, "the sum of the durations", 2, kOnlyFinite);
   for (int k = 1; k <= n; ++k) {
     if (!f.value(md.load[static_cast<std::size_t>(k - 1)], "load of interval " + std::to_string(k) + " in per unit (load / pbase)", 3))
       break;
   }
-  f.value(md.epsext, "epsext", 5);
-  f.value(md.rhoext, "rhoext", 5);
-  const bool pbase = f.value(md.pbase, "pbase", 6);
-  // The thermal unit, and the costs the model makes of it: c00 = c0 durtot,
-  // cc = c1 pbase dur, qq = qqq pbase^2 dur.
-  if (f.value(md.c0, "c0", 7) && durations) f.value(md.durtot * md.c0, "c0 times the total duration (c00)", 7);
-  if (f.value(md.c1, "c1", 7) && durations && pbase) {
+  f.value(md.epsext, "epsext", 5, kOnlyFinite);
+  f.value(md.rhoext, "rhoext", 5, kOnlyFinite);
+  const bool pbase = f.value(md.pbase, "pbase", 6, kOnlyFinite);
+  // The thermal unit, and the costs the model makes of it: c00 = c0 durtot
+  // (only summed into the cost), cc = c1 pbase dur, qq = qqq pbase^2 dur.
+  if (f.value(md.c0, "c0", 7, kOnlyFinite) && durations)
+    f.value(md.durtot * md.c0, "c0 times the total duration (c00)", 7, kOnlyFinite);
+  if (f.value(md.c1, "c1", 7, kOnlyFinite) && durations && pbase) {
     for (int k = 1; k <= n; ++k)
       if (!f.value(md.c1 * md.pbase * md.dur[static_cast<std::size_t>(k - 1)],
                    "c1 pbase dur of interval " + std::to_string(k) + " (cc)", 7))
         break;
   }
-  if (f.value(md.qqq, "qqq", 7) && durations && pbase) {
+  if (f.value(md.qqq, "qqq", 7, kOnlyFinite) && durations && pbase) {
     for (int k = 1; k <= n; ++k)
       if (!f.value(md.dur[static_cast<std::size_t>(k - 1)] * (md.pbase * md.pbase) * md.qqq,
                    "qqq pbase^2 dur of interval " + std::to_string(k) + " (qq)", 7))
@@ -259,11 +269,11 @@ void check_finite(const input::ModelData& md, std::vector<std::string>& findings
   f.value(md.ptmin, "ptmin in per unit (ptmin / pbase)", 7);
   f.value(md.ptmax, "ptmax in per unit (ptmax / pbase)", 7);
   // The hydro unit, and the water row's right-hand side the model makes of it.
-  const bool a0 = f.value(md.a0, "a0", 8);
+  const bool a0 = f.value(md.a0, "a0", 8, kOnlyFinite);
   const bool a1 = f.value(md.a1, "a1 in per unit (a1 times pbase)", 8);
   f.value(md.phmin, "phmin in per unit (phmin / pbase)", 8);
   f.value(md.phmax, "phmax in per unit (phmax / pbase)", 8);
-  const bool vtot = f.value(md.vtot, "vtot", 8);
+  const bool vtot = f.value(md.vtot, "vtot", 8, kOnlyFinite);
   if (a0 && a1 && vtot && durations)
     f.value((md.durtot * md.a0 - md.vtot) / (md.durmax * md.a1),
             "the water row's right-hand side (durtot a0 - vtot) / (durmax a1)", 8);
@@ -280,7 +290,7 @@ void check_finite(const input::ModelData& md, std::vector<std::string>& findings
   f.vector(std::span<const double>(md.zini).first(nvar), "zini", 14);
   f.value(md.rho, "rho", 15);
   f.value(md.epsln, "epsln", 15);
-  f.value(md.bigm, "bigm", 15);
+  f.value(md.bigm, "bigm", 15, kOnlyFinite);
   f.value(md.sigma, "sigma", 15);
   f.value(md.epslnp, "epslnp", 15);
   f.value(md.epslngiv, "epslngiv", 15);
@@ -311,11 +321,15 @@ std::string bytes_text(double bytes) {
 }
 
 void check_runaway_settings(const input::ModelData& md, std::vector<std::string>& findings) {
-  if (!(md.epsext > 0)) {
-    findings.push_back("epsext " + number(md.epsext) +
-                       " is not positive: no step is that small, so the run goes on to the outer iteration limit, "
-                       "maxext + 1 = " + std::to_string(static_cast<long long>(md.maxext) + 1) +
-                       " outer iterations, record 5");
+  const std::string limit = "the outer iteration limit, maxext + 1 = " +
+                            std::to_string(static_cast<long long>(md.maxext) + 1) + " outer iterations, record 5";
+  if (md.epsext == 0) {
+    // The cleanup makes a step exactly zero when all its components are at most epslnp.
+    findings.push_back("epsext 0 is not positive: only a step cleaned to exactly zero converges, so the run may go on "
+                       "to " + limit);
+  } else if (!(md.epsext > 0)) {
+    findings.push_back("epsext " + number(md.epsext) + " is not positive: no step is that small, so the run goes on to " +
+                       limit);
   }
   if (md.maxext > kMostOuterIterations) {
     findings.push_back("maxext " + std::to_string(md.maxext) + " is more outer iterations than any study needs (at most " +

@@ -11,7 +11,7 @@ constexpr double kTypicalInnerSteps = 10;
 
 int level_of(int iprint) { return std::clamp(iprint, 0, 4); }
 
-double fixed_bytes(double n) { return 558 * n * n + 855 * n + 2194; }
+double fixed_bytes(double n) { return 558 * n * n + 1023 * n + 4630; }
 
 double outer_iteration_bytes(double n, int level) {
   switch (level) {
@@ -45,7 +45,7 @@ PredictedRun predicted_run(const input::ModelData& md) {
   // one; at most maxit + 1 inner steps per QP, none when maxit is negative.
   const double outer_limit = std::max(1.0, static_cast<double>(md.maxext) + 1);
   const double step_limit = std::max(0.0, static_cast<double>(md.maxit) + 1);
-  const bool never_converges = !(md.epsext > 0);
+  const bool never_converges = !(md.epsext >= 0);  // 0 still takes a step cleaned to exactly zero
   return {never_converges ? outer_limit : std::min(kTypicalOuterIterations, outer_limit),
           std::min(kTypicalInnerSteps, step_limit)};
 }
