@@ -345,7 +345,10 @@ inline std::vector<Case> cases() {
   // from 30 + 10 - (1.5 + 0.36 + 0.18 + 0.054 + 0.0125) = 37.8935 MW (both at
   // their minimum) to 280 + 220 - (1.5 + 3.36 + 3.96 + 4.704 + 6.05) = 480.426 MW.
   const std::string kUnmet = " MW cannot be met: the two units deliver 37.8935 to 480.426 MW net of losses, interval 1, record 3";
-  all.push_back(orderly("HugeLoad", with_field(3, 1, "1.E300"), 2, "", warned({"load 1e+300" + kUnmet})));
+  // So large that the solver's products overflow: a second warning.
+  all.push_back(orderly("HugeLoad", with_field(3, 1, "1.E300"), 2, "",
+                        warned({"load 1e+300" + kUnmet, "load of interval 1 in per unit (load / pbase) is too large "
+                                                        "(1e+298): its square is not a finite number, record 3"})));
   all.push_back(orderly("NegativeZeroLoad", with_field(3, 1, "-0"), 2, "", warned({"load 0" + kUnmet})));
   all.push_back(orderly("NegativeDuration", with_field(2, 2, "-6.0"), 2, "",
                         warned({"duration -6 h is not positive, interval 1, record 2"})));

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_support.hpp"
 #include "spawned_run.hpp"
 #include "support/run_program.hpp"
 #include "timed_run.hpp"
@@ -33,85 +34,19 @@ namespace talvore {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing;
 using testing::fresh_folder;
 using testing::read_file;
 using testing::SpawnedRun;
 using testing::SpawnOptions;
 using testing::write_bytes;
 
-std::string source(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
-
 const std::string kPrompt =
     "\r\n\r\n\r\n          Digite nome do arquivo de dados (.dad):  \r\n"
     "          --------------------------------------\r\n\r\n\r\n"
     "                     Arquivo:____________";
 
-// Sanitizers reserve terabytes of address space and keep freed memory in
-// quarantine: under them an address-space limit stops the program before it
-// starts, and its resident memory says nothing about the program's own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr rlim_t kMiB = rlim_t{1} << 20;
-
 // ---- Helpers ------------------------------------------------------------------
-
-// A file's bytes and modification time: what "untouched" means.
-struct FileState {
-  std::string bytes;
-  timespec mtime{};
-  bool operator==(const FileState& o) const {
-    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-FileState state_of(const fs::path& path) {
-  FileState s;
-  s.bytes = read_file(path.string());
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) s.mtime = st.st_mtim;
-  return s;
-}
-
-// The names in a folder, the runner's own files left out.
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name != "stdin.txt" && name != "console.out" && name != "console.err") names.insert(name);
-  }
-  return names;
-}
-
-// The lines of a CR LF study with line `line` (from 1) replaced, or with the
-// 10-column field `field` (from 1) of it replaced by `text`, right-justified.
-std::string with_line(const std::string& study, int line, const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < study.size();) {
-    const std::size_t end = study.find("\r\n", at);
-    lines.push_back(study.substr(at, end - at));
-    at = end + 2;
-  }
-  lines[static_cast<std::size_t>(line - 1)] = text;
-  std::string joined;
-  for (const std::string& l : lines) joined += l + "\r\n";
-  return joined;
-}
-std::string line_of(const std::string& study, int line) {
-  std::size_t at = 0;
-  for (int l = 1; l < line; ++l) at = study.find("\r\n", at) + 2;
-  return study.substr(at, study.find("\r\n", at) - at);
-}
-std::string with_field(const std::string& study, int line, int field, const std::string& text) {
-  std::string l = line_of(study, line);
-  const std::size_t first = static_cast<std::size_t>(10 * (field - 1));
-  if (l.size() < first + 10) l.resize(first + 10, ' ');
-  l.replace(first, 10, std::string(10 - text.size(), ' ') + text);
-  return with_line(study, line, l);
-}
 
 const std::string& tres() {
   static const std::string text = read_file(source("examples/tres.dad"));
@@ -138,12 +73,6 @@ std::string refusal(const std::string& message) { return "talvore: error: " + me
 SpawnedRun run_in(const fs::path& dir, const std::string& typed, SpawnOptions options = {}) {
   if (!typed.empty()) write_bytes(dir / "stdin.txt", typed);
   return testing::spawn_run(dir, options);
-}
-
-void expect_exit(const SpawnedRun& run, int status) {
-  EXPECT_FALSE(run.hung) << "still running at the time bound";
-  EXPECT_EQ(run.signal, 0) << "ended by a signal";
-  EXPECT_EQ(run.status, status);
 }
 
 // ---- 1. Typed names -------------------------------------------------------------
