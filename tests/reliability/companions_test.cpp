@@ -496,6 +496,37 @@ TEST(StudyInput, OnlyWhatAStudyNeedsIsRead) {
   }
 }
 
+// A FIFO or a device as the data file ended the export in an uncaught
+// refusal (SIGABRT). Now it gets talvore's own refusal, at once, and the
+// other studies go on.
+TEST(ExportInput, AFifoOrADeviceAsTheDataFileIsRefusedAtOnce) {
+  const std::string refused = " not a regular file: it was not read and no report was written; copy the study into a "
+                              "regular file and run again\n";
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& path);
+    std::string diagnostics;
+  } kCases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "talvore: error: the data file m.dad is a FIFO (named pipe)," + refused},
+      {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "talvore: error: the data file m.dad is a character device," + refused},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_folder("export-input");
+    c.make(dir / "m.dad");
+    write_bytes(dir / "n.dad", tres());
+    SpawnOptions options;
+    options.seconds = 10;
+    const SpawnedRun run = run_export(dir, {"m", "n"}, options);
+    expect_exit(run, 1);
+    EXPECT_EQ(run.diagnostics, c.diagnostics);
+    EXPECT_EQ(run.console, "m: not solved (exit status 1); nothing written\n" +
+                               tres_summary("n", "wrote n.csv n.json n.html"));
+  }
+}
+
 // ---- Control bytes, long names and names that are not UTF-8 -----------------------------------
 
 // The study writer's errors and the export's summary passed control bytes
