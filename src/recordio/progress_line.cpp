@@ -41,8 +41,9 @@ std::size_t usable_columns() {
 
 void draw() {
   char text[256];
-  int length = std::snprintf(text, sizeof text, "%s: %s: outer iteration %d, %lld inner steps, convergence index %.3e",
-                             line.program, line.study, line.kext, line.steps, line.index);
+  // The study's name last: on a narrow terminal the line is cut there first.
+  int length = std::snprintf(text, sizeof text, "%s: outer iteration %d, inner steps %lld, convergence index %.2e (%s)",
+                             line.program, line.kext, line.steps, line.index, line.study);
   std::size_t used = std::min({static_cast<std::size_t>(std::max(length, 0)), sizeof text - 1, usable_columns()});
   char out[2 * sizeof text + 2];
   std::size_t at = 0;

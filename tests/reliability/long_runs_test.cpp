@@ -171,15 +171,12 @@ TEST(ReportSize, ThePredictionMeetsTheMeasuredReports) {
 
 // ---- The progress line ------------------------------------------------------------------------------
 
-// The warnings of tres made endless: epsext negative, maxext of ten million.
-std::string endless_warnings(const std::string& predicted) {
-  return warning("epsext -0.0001 is not positive: no step is that small, so the run goes on to the outer iteration "
-                 "limit, maxext + 1 = 10000000 outer iterations, record 5") +
-         warning("maxext 9999999 is more outer iterations than any study needs (at most 1000), record 5") +
-         warning(predicted + ", record 16");
+// tres made endless in its first QP, whose barrier never falls (sigma 1),
+// so that the report does not grow while the run goes on; and its warning.
+const std::string kEndlessQp = "2147483647";
+std::string endless_qp_warnings() {
+  return warning("maxit " + kEndlessQp + " is more inner steps than any quadratic programme needs (at most 1000), record 15");
 }
-const std::string kLevel0 = "iprint 0 with 3 intervals predicts a report of about 27.6 GB for 10000000 outer "
-                            "iterations of 10 inner steps";
 
 // A long run said nothing on the console between two quadratic programmes,
 // and the export said nothing at all. Now, on a terminal's standard error
@@ -187,7 +184,7 @@ const std::string kLevel0 = "iprint 0 with 3 intervals predicts a report of abou
 // the inner steps so far and the last convergence index, redrawn in place
 // and erased at the end. Standard error that is not a terminal gets nothing.
 TEST(ProgressLine, OnATerminalOnlyAndErasedAtTheEnd) {
-  const std::string endless = tres_with({{5, 1, "9999999"}, {5, 2, "-0.0001"}, {23, 1, "0"}});
+  const std::string endless = tres_with({{22, 3, kEndlessQp}, {22, 5, "1.0"}, {23, 1, "0"}});
   const struct {
     const char* name;
     std::string executable;
@@ -203,14 +200,14 @@ TEST(ProgressLine, OnATerminalOnlyAndErasedAtTheEnd) {
     SpawnOptions options;
     options.diagnostics_on_terminal = true;
     options.signal = SIGINT;
-    options.trigger = ": m.dad: outer iteration";
+    options.trigger = ": outer iteration";
     options.trigger_in_diagnostics = true;
     options.file_size = 256 * kMiB;
     options.seconds = 60;
     const SpawnedRun r = run(dir, p.executable, {"m"}, options);
     ASSERT_TRUE(r.signalled) << "no progress line: " << r.diagnostics;
     expect_exit(r, 130);
-    const std::string warnings = endless_warnings(kLevel0);
+    const std::string warnings = endless_qp_warnings();
     ASSERT_EQ(r.diagnostics.substr(0, warnings.size()), warnings);
     std::string line = r.diagnostics.substr(warnings.size());
     const std::string closing = p.program == "talvore-export"
@@ -220,8 +217,8 @@ TEST(ProgressLine, OnATerminalOnlyAndErasedAtTheEnd) {
     line.erase(line.size() - closing.size());
     // Each drawing returns to the first column; the last one erases the line.
     const std::regex drawing("(\\r" + p.program +
-                             ": m\\.dad: outer iteration [0-9]+, [0-9]+ inner steps, convergence index "
-                             "[-+.e0-9]+( *\\r" + p.program + ": m\\.dad: [^\\r]*)?)+\\r +\\r");
+                             ": outer iteration [0-9]+, inner steps [0-9]+, convergence index [-+.e0-9]+ \\(m\\.dad\\)"
+                             "( *\\r" + p.program + ": outer iteration [^\\r]*)?)+\\r +\\r");
     EXPECT_TRUE(std::regex_match(line, drawing)) << line.substr(0, 300);
     // The console and the report have none of it.
     EXPECT_EQ(r.console.find("outer iteration"), std::string::npos);
@@ -236,7 +233,7 @@ TEST(ProgressLine, OnATerminalOnlyAndErasedAtTheEnd) {
   const SpawnedRun r = run_talvore(dir, "m", options);
   ASSERT_TRUE(r.signalled);
   expect_exit(r, 130);
-  EXPECT_EQ(r.diagnostics, endless_warnings(kLevel0));
+  EXPECT_EQ(r.diagnostics, endless_qp_warnings());
 }
 
 // ---- Counts beyond 999 on the console ------------------------------------------------------------
