@@ -54,5 +54,6 @@ class Bytes {
 int reader_one(const std::uint8_t* data, std::size_t size);
 int formatter_one(const std::uint8_t* data, std::size_t size);
 int whole_run_one(const std::uint8_t* data, std::size_t size);
+int description_one(const std::uint8_t* data, std::size_t size);
 
 }  // namespace talvore::fuzz

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer and runs each for SECONDS seconds, one after the
 # other:
 #
-#   bash fuzz/run.sh SECONDS [TARGET...]     TARGET: reader formatter whole_run
+#   bash fuzz/run.sh SECONDS [TARGET...]     TARGET: reader formatter whole_run description
 #
 # Seeds come from fuzz/seeds/<target> (the example studies) and the kept
 # findings from tests/reliability/fuzz_regressions/<target>; new inputs go to
@@ -18,7 +18,7 @@ root=$(pwd)
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reader formatter whole_run)
+[ ${#targets[@]} -gt 0 ] || targets=(reader formatter whole_run description)
 build=${FUZZ_BUILD:-build-fuzz}
 mkdir -p "$build/logs" "$build/artifacts"
 build=$(cd "$build" && pwd)
@@ -51,7 +51,8 @@ stale() {
 }
 objects=()
 pids=()
-for s in $(find "$src" -name '*.cpp' ! -path '*/driver/main.cpp' | LC_ALL=C sort); do
+# Every source but the programs' entries (the fuzzer has its own main).
+for s in $(find "$src" -name '*.cpp' ! -name 'main.cpp' | LC_ALL=C sort); do
   o="$objdir/$(echo "${s#"$src"/}" | sed -e 's/\.cpp$//' -e 's|/|_|g').o"
   objects+=("$o")
   if stale "$o"; then

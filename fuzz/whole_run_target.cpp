@@ -9,7 +9,8 @@
 // data check's warnings, blamed at the end of a run without a schedule); the
 // data file is byte-identical afterwards; a QP announced as converged never
 // shows a feasibility norm that is not a number (its convergence index would
-// have been one).
+// have been one); a run that converged prints no value that is not a finite
+// number in its results.
 
 #include <unistd.h>
 
@@ -156,6 +157,18 @@ int whole_run_one(const std::uint8_t* data, std::size_t size) {
     const std::string line = report.substr(at + 2, 88);
     for (std::size_t field : {14u, 44u, 76u})
       check(line.compare(field, 12, std::string(9, ' ') + "NaN") != 0, "a converged QP with a NaN norm", line);
+  }
+  if (status == 0) {
+    // The results but the banner's title (the one text of the data in them).
+    const std::size_t point = report.find(" Variaveis primais do laco externo apos convergencia");
+    const std::size_t banner = report.find("TALVORE", point);
+    const std::size_t units = report.find("Funcao de producao da unidade termica:", banner);
+    check(point != std::string::npos && banner != std::string::npos && units != std::string::npos,
+          "a converged run without its results");
+    for (const std::string& part : {report.substr(point, banner - point), report.substr(units)}) {
+      check(part.find("Infinity") == std::string::npos && part.find("NaN") == std::string::npos,
+            "a converged run with a result that is not finite", part.substr(0, 200));
+    }
   }
   switch (status) {
     case 0:

@@ -1,21 +1,14 @@
 #pragma once
-// How the program meets the signals that would otherwise end it without its
-// report, and the notice of a run interrupted by the user.
+// The notice of a run interrupted by the user; the signals themselves are met
+// as recordio/interruption.hpp says.
 
+#include "recordio/interruption.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::driver {
 
 /// An interrupted run ends with this plus the signal: 130 for SIGINT, 143 for SIGTERM.
-constexpr int kInterruptedStatusBase = 128;
-
-/// SIGINT and SIGTERM are noted for the run's next safe point
-/// (recordio/interruption.hpp), without SA_RESTART so that a console read
-/// waiting for the user returns at once; one that the program was started
-/// ignoring stays ignored. SIGXFSZ is ignored, so a file-size
-/// limit refuses the write (error 38, "File too large") instead of ending
-/// the process.
-void handle_signals();
+constexpr int kInterruptedStatusBase = recordio::kInterruptedStatusBase;
 
 /// The notice that the user interrupted the run with `signal`: to the
 /// report when it is open (nullptr when not), then to the console.

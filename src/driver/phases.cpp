@@ -5,6 +5,7 @@
 #include "model/results_report.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/printable.hpp"
+#include "recordio/progress_line.hpp"
 #include "recordio/write_statement.hpp"
 
 namespace talvore::driver {
@@ -30,6 +31,9 @@ void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, record
                  recordio::printable(data.name()).c_str());
   std::fflush(diagnostics);
 
+  // The progress line of a long run, on a terminal's standard error; gone
+  // however the solve ends.
+  const recordio::progress::Run progress(data.name());
   model::build_model(study.md, study.model, report);
   study.outcome = model::outer_loop(study.md, study.model, study.state, report, console);
 }

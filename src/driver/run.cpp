@@ -12,6 +12,8 @@
 #include "input/data_rejected.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
+#include "recordio/out_of_memory.hpp"
+#include "recordio/progress_line.hpp"
 #include "recordio/refusal.hpp"
 #include "recordio/units.hpp"
 #include "study/study_error.hpp"
@@ -19,10 +21,7 @@
 namespace talvore::driver {
 namespace {
 
-// Printed without building any text: the memory may be gone.
-void report_out_of_memory(std::FILE* diagnostics) {
-  std::fputs("talvore: severe (41): insufficient virtual memory\n", diagnostics);
-}
+void report_out_of_memory(std::FILE* diagnostics) { recordio::print_out_of_memory(diagnostics, "talvore"); }
 
 // Flushes an output unit at the end of the run; a refused flush is error 38.
 // After an orderly stop (with or without a schedule) it is the run's only
@@ -85,6 +84,7 @@ namespace {
 int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
                      const std::optional<FileNames>& study, bool system_study) {
   recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
+  console.call_before_writing(recordio::progress::erase);
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
   Units units{console, keyboard, std::nullopt, std::nullopt};
   int status = 0;

@@ -4,6 +4,7 @@
 
 #include "driver/phases.hpp"
 #include "recordio/printable.hpp"
+#include "recordio/progress_line.hpp"
 #include "recordio/units.hpp"
 #include "study/check_study.hpp"
 #include "study/read_study.hpp"
@@ -51,7 +52,13 @@ int run_system_study(Units& units, const FileNames& names, std::FILE* diagnostic
   system::SystemState state;
   state.xext = system::starting_point(model);
   system::write_study_echo(model, settings, state.xext, report);
-  const model::OuterOutcome outcome = system::system_outer_loop(model, settings, state, report, units.console);
+  model::OuterOutcome outcome;
+  {
+    // The progress line of a long run, as for a data file; gone before the
+    // results are written.
+    const recordio::progress::Run progress(names.data);
+    outcome = system::system_outer_loop(model, settings, state, report, units.console);
+  }
   if (outcome == model::OuterOutcome::converged) {
     system::write_system_results(model, settings, state, system::compute_results(model, state), report);
   } else if (!warnings.empty()) {

@@ -3,10 +3,12 @@
 namespace talvore::exports {
 
 const char* usage_text() {
-  return "usage: talvore-export [--csv] [--json] [--html] [-o DIR] NAME...\n"
+  return "usage: talvore-export [--csv] [--json] [--html] [--force] [-o DIR] NAME...\n"
          "Solves NAME.dad as talvore does, silently, and writes NAME.csv (the schedule),\n"
          "NAME.json (the run record) and NAME.html (a page with charts); all three\n"
-         "unless some are named. -o DIR puts the files in DIR instead of beside the data.\n";
+         "unless some are named. -o DIR puts the files in DIR instead of beside the data.\n"
+         "A file of those names is replaced only when it is an earlier export of its\n"
+         "kind; --force replaces it whatever it holds.\n";
 }
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
@@ -24,6 +26,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
       options.json = true;
     } else if (a == "--html") {
       options.html = true;
+    } else if (a == "--force") {
+      options.force = true;
     } else if (a == "-h" || a == "--help") {
       options.help = true;
     } else if (a == "-o") {

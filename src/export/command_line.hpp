@@ -1,10 +1,11 @@
 #pragma once
 // The command line of talvore-export:
 //
-//   talvore-export [--csv] [--json] [--html] [-o DIR] NAME...
+//   talvore-export [--csv] [--json] [--html] [--force] [-o DIR] NAME...
 //
-// Without --csv, --json or --html all three files are written. "--" ends
-// the options (a NAME may then start with '-').
+// Without --csv, --json or --html all three files are written. A file of an
+// export's name is replaced only when it is an earlier export of that kind,
+// or with --force. "--" ends the options (a NAME may then start with '-').
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct Options {
   bool csv = false;
   bool json = false;
   bool html = false;
+  bool force = false;              ///< --force: replace a file of an export's name whatever it holds
   std::string output_folder;       ///< -o DIR; empty: each study's files beside its data file
   std::vector<std::string> names;  ///< base names of the studies, in order
   bool help = false;               ///< -h or --help: print the usage and stop

@@ -3,6 +3,7 @@
 // silently, the exports written, one summary line on standard output.
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "export/command_line.hpp"
@@ -18,11 +19,19 @@ struct StudyPaths {
 
 StudyPaths study_paths(const std::string& typed, const std::string& output_folder);
 
+/// The studies of one run that wrote files: where their files are (the
+/// output path, its folder resolved) and the study's name.
+using ExportedNames = std::map<std::string, std::string>;
+
 /// Solves the study and writes the files the options ask for; a run that did
 /// not converge gets no CSV. Bad data prints talvore's diagnostic to
-/// `diagnostics` and writes nothing. Returns the exit status talvore gives
-/// for the study (0, 2, 3, or the data error's), or 38 when a file could not
-/// be written.
-int export_study(const std::string& typed, const Options& options, std::FILE* summary, std::FILE* diagnostics);
+/// `diagnostics` and writes nothing. A file of an export's name that is not
+/// an earlier export of its kind is left as it was (unless options.force),
+/// and so is every file when the study's files are those of a study in
+/// `exported` (the study is then not solved). Returns the exit status talvore
+/// gives for the study (0, 2, 3, or the data error's), at least 1 when a file
+/// was refused, 38 when a write failed, 128 + the signal when interrupted.
+int export_study(const std::string& typed, const Options& options, std::FILE* summary, std::FILE* diagnostics,
+                 ExportedNames& exported);
 
 }  // namespace talvore::exports

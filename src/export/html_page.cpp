@@ -4,6 +4,7 @@
 #include "export/html_text.hpp"
 #include "export/number_text.hpp"
 #include "export/run_status.hpp"
+#include "export/text_encoding.hpp"
 
 namespace talvore::exports {
 namespace {
@@ -33,7 +34,7 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 
 std::string status_paragraph(const StudyResults& r) {
   const RunStatus status = run_status(r.outcome, r.history);
-  const std::string outer = plural(r.history.size(), "outer iteration", "outer iterations");
+  const std::string outer = plural(static_cast<std::size_t>(r.outer_iterations), "outer iteration", "outer iterations");
   if (r.converged()) {
     std::string text = "Converged in " + outer + ": the schedule below is the solution.";
     if (!r.history.empty())
@@ -93,14 +94,27 @@ std::string totals(const StudyResults& r) {
          " $</dd>\n<dt>Water value</dt><dd>" + rounded(r.water_value) + " $/Hm3</dd>\n</dl>\n";
 }
 
+// The middle of a long run, left out of the chart and the table.
+std::string left_out_words(const StudyResults& r) {
+  const model::LeftOutIterations& out = r.left_out;
+  return "Outer iterations " + std::to_string(out.first_kext) + " to " + std::to_string(out.last_kext) + " (" +
+         plural(static_cast<std::size_t>(out.count), "iteration", "iterations") + ", " +
+         std::to_string(out.qp_iterations) + " QP iterations, step norms " + rounded(out.smallest_step) + " to " +
+         rounded(out.largest_step) + ") are left out of the chart and the table.";
+}
+
 std::string convergence_table(const StudyResults& r) {
   std::string t =
       "<table id=\"iterations\">\n<thead><tr><th>Outer iteration</th><th>QP iterations</th><th>QP</th>"
       "<th>Step norm (per unit)</th></tr></thead>\n<tbody>\n";
-  for (const model::OuterIteration& it : r.history) {
-    t += "<tr><td>" + std::to_string(it.kext) + "</td><td>" + std::to_string(it.k) + "</td><td>" +
-         (it.qp_converged ? "converged" : "stopped at its limit") + "</td>" +
-         (it.qp_converged ? cell(it.xnorm) : std::string("<td>none</td>")) + "</tr>\n";
+  for (std::size_t i = 0; i < r.history.size(); ++i) {
+    const model::OuterIteration& it = r.history[i];
+    if (r.left_out.count > 0 && i == model::OuterState::kKeptAtEachEnd)
+      t += "<tr><td colspan=\"4\">" + html_escaped(left_out_words(r)) + "</td></tr>\n";
+    const char* qp = it.not_finite ? "results not finite" : it.qp_converged ? "converged" : "stopped at its limit";
+    const bool step = it.qp_converged && !it.not_finite;
+    t += "<tr><td>" + std::to_string(it.kext) + "</td><td>" + std::to_string(it.k) + "</td><td>" + qp + "</td>" +
+         (step ? cell(it.xnorm) : std::string("<td>none</td>")) + "</tr>\n";
   }
   return t + "</tbody>\n</table>\n";
 }
@@ -108,13 +122,16 @@ std::string convergence_table(const StudyResults& r) {
 }  // namespace
 
 std::string html_page(const StudyResults& r) {
-  const std::string title = r.title.empty() ? r.name : r.title;
+  // Names are bytes: one that is not UTF-8 is shown escaped, never decoded as Latin-1.
+  const std::string shown_name = name_as_utf8(r.name);
+  const std::string title = r.title.empty() ? shown_name : r.title;
+  // The generator tag lets the export know its own pages (export_kinds.cpp).
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                     html_escaped(r.name) + " \xE2\x80\x94 " + html_escaped(title) + "</title>\n<style>\n" + kStyle +
+                     "<meta name=\"generator\" content=\"talvore-export\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+                     html_escaped(shown_name) + " \xE2\x80\x94 " + html_escaped(title) + "</title>\n<style>\n" + kStyle +
                      "</style>\n</head>\n<body>\n";
   page += "<h1>" + html_escaped(title) + "</h1>\n";
-  page += "<p>Study " + html_escaped(r.data_file) + ": " + plural(static_cast<std::size_t>(r.intervals), "interval", "intervals") +
+  page += "<p>Study " + html_escaped(name_as_utf8(r.data_file)) + ": " + plural(static_cast<std::size_t>(r.intervals), "interval", "intervals") +
           ". Status: <code>" + std::string(run_status(r.outcome, r.history).name) + "</code>.</p>\n";
   page += status_paragraph(r);
 
@@ -131,6 +148,7 @@ std::string html_page(const StudyResults& r) {
   }
 
   page += "<h2>Convergence</h2>\n";
+  if (r.left_out.count > 0) page += "<p>" + html_escaped(left_out_words(r)) + "</p>\n";
   page += convergence_chart(r);
   page += convergence_table(r);
 

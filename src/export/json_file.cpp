@@ -22,6 +22,18 @@ Json iterations(const StudyResults& r) {
   return list;
 }
 
+// The middle of a long run, which the record sums up instead of listing.
+Json left_out(const StudyResults& r) {
+  const model::LeftOutIterations& out = r.left_out;
+  if (out.count == 0) return nullptr;
+  return {{"count", out.count},
+          {"first_outer_iteration", out.first_kext},
+          {"last_outer_iteration", out.last_kext},
+          {"qp_iterations", out.qp_iterations},
+          {"smallest_step_norm", out.smallest_step},
+          {"largest_step_norm", out.largest_step}};
+}
+
 Json units() {
   return {{"duration", "h"},          {"load", "MW"},           {"thermal", "MW"},
           {"hydro", "MW"},            {"losses", "MW"},         {"turbined", "Hm3"},
@@ -72,15 +84,20 @@ Json last_iterate(const StudyResults& r) {
 
 std::string json_text(const StudyResults& r) {
   Json record;
-  record["study"] = as_utf8(r.name);
-  record["data_file"] = as_utf8(r.data_file);
+  // First, so that the export knows its own files (export_kinds.cpp).
+  record["generator"] = "talvore-export";
+  record["study"] = name_as_utf8(r.name);
+  record["data_file"] = name_as_utf8(r.data_file);
+  // A name that is not UTF-8 is shown by its bytes, escaped as \xNN.
+  record["names_escaped"] = !is_utf8(r.name) || !is_utf8(r.data_file);
   record["title"] = as_utf8(r.title);
   record["intervals"] = r.intervals;
   record["status"] = std::string(run_status(r.outcome, r.history).name);
   record["exit_status"] = driver::exit_status(r.outcome);
-  record["outer_iterations"] = r.history.size();
+  record["outer_iterations"] = r.outer_iterations;
   record["epsext"] = r.epsext;
   record["iterations"] = iterations(r);
+  record["iterations_left_out"] = left_out(r);
   if (r.converged()) {
     record["totals"] = {{"turbined_volume", r.turbined_volume},
                         {"thermal_cost", r.thermal_cost},

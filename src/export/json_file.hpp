@@ -1,7 +1,9 @@
 #pragma once
 // NAME.json: the run record of a study: title, status, the outer iterations
-// with their QP iteration counts and step norms, the totals, the units and
-// the interval table as one array per column (the CSV's columns). Numbers
+// with their QP iteration counts and step norms (of a long run the first and
+// the last hundred, the middle summed up), the totals, the units and the
+// interval table as one array per column (the CSV's columns). Its first field
+// names the program that wrote it. Numbers
 // read back to the computed doubles; a value that is not finite is null.
 // A run that stopped without converging has no totals and no schedule
 // (both null) and gives its last iterate instead.

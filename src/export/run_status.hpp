@@ -14,9 +14,11 @@ struct RunStatus {
   std::string_view words;  ///< what happened, in plain words, for the page
 };
 
-/// `index_not_a_number`: the QP that stopped the run did so because its
-/// convergence index was not a number (only read when the outcome is a QP failure).
-RunStatus run_status(model::OuterOutcome outcome, bool index_not_a_number);
+/// How the QP that ended a run without a schedule failed.
+enum class QpFailure { iteration_limit, index_not_a_number, not_finite };
+
+/// `failure` is only read when the outcome is a QP failure.
+RunStatus run_status(model::OuterOutcome outcome, QpFailure failure);
 
 /// The status of a study's run, from its outcome and its last outer iteration.
 RunStatus run_status(model::OuterOutcome outcome, const std::vector<model::OuterIteration>& history);

@@ -74,7 +74,9 @@ StudyResults collect_results(const std::string& name, const std::string& data_fi
   r.intervals = study.md.nint;
   r.outcome = study.outcome;
   r.epsext = study.md.epsext;
+  r.outer_iterations = study.state.outer_iterations();
   r.history = study.state.history;
+  r.left_out = study.state.left_out;
   if (r.converged()) {
     collect_schedule(study, r);
   } else {

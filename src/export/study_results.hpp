@@ -54,7 +54,9 @@ struct StudyResults {
   int intervals = 0;
   model::OuterOutcome outcome = model::OuterOutcome::converged;
   double epsext = 0.0;    ///< the outer loop's step tolerance, per unit
-  std::vector<model::OuterIteration> history;
+  int outer_iterations = 0;                    ///< the outer iterations run
+  std::vector<model::OuterIteration> history;  ///< all of them, or the first and the last hundred of a long run
+  model::LeftOutIterations left_out;           ///< the middle of a long run, summed up
 
   // A converged run: the schedule and the totals.
   std::vector<IntervalResult> schedule;

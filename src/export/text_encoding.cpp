@@ -1,5 +1,7 @@
 #include "export/text_encoding.hpp"
 
+#include "recordio/printable.hpp"
+
 namespace talvore::exports {
 namespace {
 
@@ -31,6 +33,8 @@ std::size_t sequence_length(std::string_view s, std::size_t at) {
   return length;
 }
 
+}  // namespace
+
 bool is_utf8(std::string_view s) {
   for (std::size_t at = 0; at < s.size();) {
     const std::size_t length = sequence_length(s, at);
@@ -40,7 +44,9 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
-}  // namespace
+std::string name_as_utf8(std::string_view bytes) {
+  return is_utf8(bytes) ? std::string(bytes) : recordio::printable(bytes);
+}
 
 std::string as_utf8(std::string_view bytes) {
   if (is_utf8(bytes)) return std::string(bytes);

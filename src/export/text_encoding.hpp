@@ -11,6 +11,16 @@ namespace talvore::exports {
 /// as Latin-1 (the report's own encoding) and converted.
 std::string as_utf8(std::string_view bytes);
 
+/// Whether the bytes are valid UTF-8 (no overlong forms, surrogates or code
+/// points beyond U+10FFFF).
+bool is_utf8(std::string_view bytes);
+
+/// A file or study name for the UTF-8 outputs: kept when it is valid UTF-8;
+/// otherwise its bytes from 0x80 on and its control bytes written as \xNN
+/// (as the diagnostics show them, recordio/printable.hpp). A name is bytes:
+/// decoded as another encoding it would name another file.
+std::string name_as_utf8(std::string_view bytes);
+
 /// Without the blanks that pad a fixed-length field on the right.
 std::string without_trailing_blanks(std::string_view text);
 

@@ -2,8 +2,13 @@
 // A look at the data before the solve for what makes a study infeasible or
 // is almost surely a typing slip: limits that cross, a load the two units
 // cannot meet, a water target outside the volumes the loads, the losses and
-// the limits allow, a duration that is not positive. The run goes on
-// whatever it finds; the findings only explain a run that fails.
+// the limits allow, a duration that is not positive, a title with a control
+// character, values that are not finite numbers (INF, NaN, or overflowing
+// once converted), and settings that let a run go on for hours or write a
+// report of terabytes: an epsext that is not positive, a maxext or maxit
+// beyond what any study needs, a trace level that predicts a report larger
+// than 1 GB (report_size.hpp). The run goes on whatever it finds; the
+// findings only explain a run that fails or say what it will cost.
 
 #include <string>
 #include <vector>

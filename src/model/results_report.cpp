@@ -1,5 +1,8 @@
 #include "model/results_report.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <span>
 
 #include "model/schedule.hpp"
@@ -30,7 +33,21 @@ void write_banner(const input::ModelData& md, recordio::OutputUnit& report) {
   write(report, kBanner, md.title);
 }
 
-// The three unit functions in the data file's units, computed back from the stored forms.
+// The values of the three unit functions in the data file's units, computed
+// back from the stored forms, in the order the lines show them.
+struct UnitFunctionValues {
+  double thermal[5];  // c0, c1, qqq, ptmin, ptmax
+  double hydro[5];    // a0, a1, phmin, phmax, vtot
+  double losses[5];   // zeta_0, zeta_t, zeta_h, gamma_t, gamma_h
+};
+
+UnitFunctionValues unit_function_values(const input::ModelData& md, const Model& model) {
+  const double pbase = md.pbase;
+  return {{model.c00 / md.durtot, md.c1, md.qqq, md.ptmin * pbase, md.ptmax * pbase},
+          {md.a0, md.a1 / pbase, md.phmin * pbase, md.phmax * pbase, md.vtot},
+          {md.zeta_0 * pbase, md.zeta_t, md.zeta_h, md.gamma_t / pbase, md.gamma_h / pbase}};
+}
+
 void write_unit_functions(const input::ModelData& md, const Model& model, recordio::OutputUnit& report) {
   static const Layout kThermal{
       "(/,9X,'Funcao de producao da unidade termica:',/,/,/,15X,'F(pt) = ',G10.5,' + ',G10.5,'* pt + (1/2) * ',G10.5,' * pt ** 2',/,/,23X,'ptmin = ',G10.5,8X,'ptmax = ',G10.5,/,/)"};
@@ -38,13 +55,13 @@ void write_unit_functions(const input::ModelData& md, const Model& model, record
       "(/,9X,'Equacao da vazao da unidade hidraulica:',/,/,/,15X,'q(ph) = ',G10.5,' + ',G10.5,'* ph ',/,/,23X,'phmin = ',G10.5,8X,'phmax = ',G10.5,/,/,23X,'Meta de volume d''agua = ',G12.6,' Hm3',/,/)"};
   static const Layout kLosses{
       "(/,9X,'Funcao de perdas de transmissao:',/,/,/,15X,'Perdas = ',G10.5,' + ',G10.5,' * pt + ',G10.5,' * ph + ',/,/,24X,'(1/2) * ',G10.5,' * pt ** 2 + (1/2) * ',G10.5,' * ph **  2')"};
-  const double pbase = md.pbase;
+  const UnitFunctionValues v = unit_function_values(md, model);
   write(report, kRule);
-  write(report, kThermal, model.c00 / md.durtot, md.c1, md.qqq, md.ptmin * pbase, md.ptmax * pbase);
+  write(report, kThermal, v.thermal[0], v.thermal[1], v.thermal[2], v.thermal[3], v.thermal[4]);
   write(report, kRule);
-  write(report, kHydro, md.a0, md.a1 / pbase, md.phmin * pbase, md.phmax * pbase, md.vtot);
+  write(report, kHydro, v.hydro[0], v.hydro[1], v.hydro[2], v.hydro[3], v.hydro[4]);
   write(report, kRule);
-  write(report, kLosses, md.zeta_0 * pbase, md.zeta_t, md.zeta_h, md.gamma_t / pbase, md.gamma_h / pbase);
+  write(report, kLosses, v.losses[0], v.losses[1], v.losses[2], v.losses[3], v.losses[4]);
 }
 
 // The schedule per interval in MW, with the totals of the horizon.
@@ -74,6 +91,20 @@ void write_schedule(const input::ModelData& md, const Model& model, const OuterS
 }
 
 }  // namespace
+
+bool results_are_finite(const input::ModelData& md, const Model& model, const OuterState& state) {
+  const auto finite = [](std::span<const double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+  };
+  const UnitFunctionValues v = unit_function_values(md, model);
+  if (!finite(md.xext) || !finite(state.y) || !finite(v.thermal) || !finite(v.hydro) || !finite(v.losses))
+    return false;
+  const Schedule s = compute_schedule(md, model, state);
+  for (const ScheduleRow& r : s.rows) {
+    if (!finite(std::array{r.duration, r.load, r.thermal, r.hydro, r.losses, r.turbined, r.lambda})) return false;
+  }
+  return finite(std::array{s.turbined_volume, s.thermal_cost, s.water_value});
+}
 
 void write_results_report(const input::ModelData& md, const Model& model, const OuterState& state,
                           recordio::OutputUnit& report) {

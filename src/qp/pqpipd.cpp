@@ -7,6 +7,7 @@
 #include "givens/givsol.hpp"
 #include "qp/constraint_sums.hpp"
 #include "qp/qp_trace.hpp"
+#include "recordio/progress_line.hpp"
 #include "recordio/interruption.hpp"
 
 namespace talvore::qp {
@@ -193,6 +194,7 @@ QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSetting
     residuals(p, it, ws.t, ws.u, ws.v);
     if (trace.writes_summary()) trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
     const double index = convergence_index(p, it, ws);
+    recordio::progress::inner_step(index);
     trace.iteration(it.k, it.mu, index);
     if (std::isnan(index)) return QpStop::not_a_number;
     if (!(index > s.epsln)) return QpStop::converged;

@@ -5,6 +5,7 @@
 
 #include "givens/trace_level.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/widening_count.hpp"
 #include "recordio/write_statement.hpp"
 
 namespace talvore::qp {
@@ -83,9 +84,11 @@ void QpTrace::feasibility(int k, double tmax, double umax) const {
 }
 
 void QpTrace::iteration(int k, double mu, double index) const {
+  // On the console the count widens from 1000 on; the report keeps its field.
+  static const recordio::WideningCount kIterationWide{kIteration};
   if (iprint_ < trace::kSummary) return;
   write(report_, kIteration, k, mu, index);
-  write(console_, kIteration, k, mu, index);
+  write(console_, kIterationWide.for_count(k), k, mu, index);
 }
 
 void QpTrace::directions(const double* dy, int m, const double* dx, const double* dz, int n) const {

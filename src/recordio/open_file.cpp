@@ -17,24 +17,14 @@ namespace {
 
 FileIdentity identity_of(const struct stat& s) { return {s.st_dev, s.st_ino}; }
 
-const char* kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a regular file";
-}
-
 [[noreturn]] void refuse_data(const std::string& path, mode_t mode) {
-  throw Refusal{"the data file " + printable(path) + " is " + kind_of(mode) +
-                ", not a regular file: it was not read and no report was written; "
-                "copy the study into a regular file and run again"};
+  throw Refusal{not_a_regular_file("the data file", path, mode) +
+                ": it was not read and no report was written; copy the study into a regular file and run again"};
 }
 
 [[noreturn]] void refuse_report_kind(const std::string& path, mode_t mode) {
-  throw Refusal{"the report " + printable(path) + " is " + kind_of(mode) +
-                ", not a regular file: nothing was written to it; remove or rename it and run again"};
+  throw Refusal{not_a_regular_file("the report", path, mode) +
+                ": nothing was written to it; remove or rename it and run again"};
 }
 
 [[noreturn]] void refuse_same_file(const std::string& path, const std::string& data_name) {
@@ -65,32 +55,54 @@ bool make_blocking(int fd) {
 
 }  // namespace
 
-std::FILE* open_for_reading(const std::string& path, int unit, FileIdentity& identity) {
+std::string_view kind_of_file(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a regular file";
+}
+
+std::string not_a_regular_file(std::string_view role, const std::string& path, mode_t mode) {
+  return std::string(role) + " " + printable(path) + " is " + std::string(kind_of_file(mode)) + ", not a regular file";
+}
+
+std::FILE* open_regular_file(const std::string& path, FileIdentity& identity) {
   struct stat named {};
   // A socket cannot be opened at all, and a FIFO would wait for a writer:
   // both are told apart by their name first.
-  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) refuse_data(path, named.st_mode);
-
-  auto cannot_open = [&] {
-    return IoError{error::file_not_found, unit, path, std::string("  the file cannot be opened: ") + std::strerror(errno)};
-  };
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) throw NotRegularFile{named.st_mode};
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd == -1) throw cannot_open();
+  if (fd == -1) return nullptr;
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !make_blocking(fd)) {
     close_keeping_errno(fd);
-    throw cannot_open();
+    return nullptr;
   }
   if (!S_ISREG(opened.st_mode)) {  // replaced between the two looks
     ::close(fd);
-    refuse_data(path, opened.st_mode);
+    throw NotRegularFile{opened.st_mode};
   }
   std::FILE* stream = ::fdopen(fd, "rb");
   if (stream == nullptr) {
     close_keeping_errno(fd);
-    throw cannot_open();
+    return nullptr;
   }
   identity = identity_of(opened);
+  return stream;
+}
+
+std::FILE* open_for_reading(const std::string& path, int unit, FileIdentity& identity) {
+  std::FILE* stream = nullptr;
+  try {
+    stream = open_regular_file(path, identity);
+  } catch (const NotRegularFile& e) {
+    refuse_data(path, e.mode);
+  }
+  if (stream == nullptr) {
+    throw IoError{error::file_not_found, unit, path, std::string("  the file cannot be opened: ") + std::strerror(errno)};
+  }
   return stream;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace talvore::recordio {
 
@@ -17,6 +18,26 @@ struct FileIdentity {
   ino_t inode = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+/// What a file that is not a regular file is, in the words of the messages
+/// that refuse it: "a FIFO (named pipe)", "a character device", "a folder", ...
+std::string_view kind_of_file(mode_t mode);
+
+/// "<role> <name> is <kind>, not a regular file" (the name's control bytes
+/// escaped): the start of every refusal of such a file, by every program.
+std::string not_a_regular_file(std::string_view role, const std::string& path, mode_t mode);
+
+/// A name that leads to something other than a regular file, where only a
+/// regular file will do.
+struct NotRegularFile {
+  mode_t mode;  ///< what it is (kind_of_file)
+};
+
+/// Opens the existing regular file `path` for reading without ever waiting:
+/// what the name leads to is looked at before it is opened (a FIFO would wait
+/// for a writer, a socket cannot be opened) and again once it is open.
+/// Throws NotRegularFile; returns nullptr, errno set, when it cannot be opened.
+std::FILE* open_regular_file(const std::string& path, FileIdentity& identity);
 
 /// Opens the existing regular file `path` for reading and tells which file it
 /// is. Refusal when it is not a regular file (before it is opened: a FIFO is

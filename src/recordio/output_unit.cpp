@@ -60,6 +60,7 @@ void OutputUnit::put(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(limit_ - line_)) {
     drain();
     if (bytes.size() > static_cast<std::size_t>(limit_ - line_)) {
+      if (before_writing_ != nullptr) before_writing_();
       errno = 0;
       if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) fail(errno);
       return;
@@ -82,6 +83,7 @@ void OutputUnit::make_room(std::size_t line_bytes) {
 void OutputUnit::drain() {
   const std::size_t finished = static_cast<std::size_t>(line_ - buffer_);
   if (finished == 0) return;
+  if (before_writing_ != nullptr) before_writing_();
   errno = 0;
   const bool written = std::fwrite(buffer_, 1, finished, stream_) == finished;
   const int reason = errno;

@@ -44,6 +44,10 @@ class OutputUnit {
   /// Hands the finished lines to the stream (for the report, straight to
   /// the file), so that a run killed later keeps them; error 38 when refused.
   void drain();
+  /// Calls `hook` before any bytes of the unit go to its stream: the console
+  /// erases the progress line (progress_line.hpp) so that its lines start at
+  /// the terminal's first column.
+  void call_before_writing(void (*hook)() noexcept) { before_writing_ = hook; }
   /// The underlying stream (tests read a temporary file back through it, after flush()).
   std::FILE* stream() const { return stream_; }
 
@@ -106,6 +110,7 @@ class OutputUnit {
   char* line_ = nullptr;
   char* line_end_ = nullptr;
   char* limit_ = nullptr;
+  void (*before_writing_)() noexcept = nullptr;
 };
 
 }  // namespace talvore::recordio

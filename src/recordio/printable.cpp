@@ -24,6 +24,12 @@ std::string printable(std::string_view bytes) {
   return shown;
 }
 
+std::size_t first_terminal_control(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\t' && is_control(static_cast<unsigned char>(text[i]))) return i;
+  return std::string_view::npos;
+}
+
 bool holds_control_byte(std::string_view bytes) {
   for (char c : bytes)
     if (is_control(static_cast<unsigned char>(c))) return true;

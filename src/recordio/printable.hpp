@@ -15,4 +15,10 @@ std::string printable(std::string_view bytes);
 /// Whether `bytes` holds a byte that printable() escapes below 0x20 or DEL.
 bool holds_control_byte(std::string_view bytes);
 
+/// The position of the first control byte other than a tab (a byte below
+/// 0x20, or DEL) in a text that is shown as it is, such as a title: an escape
+/// or a carriage return there would act on the terminal that shows it; a tab
+/// only moves to the next column stop. npos when there is none.
+std::size_t first_terminal_control(std::string_view text);
+
 }  // namespace talvore::recordio

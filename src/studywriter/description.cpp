@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "recordio/printable.hpp"
+#include "studywriter/study_file.hpp"
 
 namespace talvore::studywriter {
 namespace {
@@ -38,8 +40,20 @@ std::optional<int> to_integer(const std::string& text) {
   return v;
 }
 
+// The program's limit: a week of hours.
+constexpr std::size_t kMostIntervals = 168;
+
+// A line longer than any study needs is refused before it is looked at.
+void check_line_length(const std::string& raw, const std::string& where, int number) {
+  if (raw.size() > kLongestLine)
+    refuse(where, number, "the line has " + std::to_string(raw.size()) + " characters; a line holds at most " +
+                              std::to_string(kLongestLine));
+}
+
 // "duration load", separated by blanks or a comma.
 void add_interval(const std::string& line, const std::string& where, int number, StudyDescription& study) {
+  if (study.dur.size() == kMostIntervals)
+    refuse(where, number, "more than " + std::to_string(kMostIntervals) + " intervals: a study has 1 to 168");
   std::string spaced = line;
   for (char& c : spaced) {
     if (c == ',' || c == '\t') c = ' ';
@@ -53,14 +67,6 @@ void add_interval(const std::string& line, const std::string& where, int number,
   if (!dur || !load) refuse(where, number, "not a number in \"" + line + "\"");
   study.dur.push_back(*dur);
   study.load.push_back(*load);
-}
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw StudyRefused("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Every key a description may hold, with the place its value goes.
@@ -94,6 +100,7 @@ void parse_intervals_csv(const std::string& text, const std::string& where, Stud
   bool header = false;
   for (std::string raw; std::getline(in, raw);) {
     ++number;
+    check_line_length(raw, where, number);
     const std::string line = trim(raw);
     if (line.empty()) continue;
     if (!header) {
@@ -121,6 +128,7 @@ StudyDescription parse_description(const std::string& text, const std::filesyste
   bool intervals_given = false;
   for (std::string raw; std::getline(in, raw);) {
     ++number;
+    check_line_length(raw, name, number);
     std::string line = raw;
     if (const auto hash = line.find('#'); hash != std::string::npos && !line.starts_with("title")) line.resize(hash);
     line = trim(line);
@@ -141,12 +149,16 @@ StudyDescription parse_description(const std::string& text, const std::filesyste
     if (!seen.insert(key).second) refuse(name, number, key + " is given twice");
     if (key == "title") {
       if (value.size() > 80) refuse(name, number, "the title has " + std::to_string(value.size()) + " characters; the data file holds 80");
+      // The data file and the report's two banners would carry it to a terminal.
+      if (recordio::first_terminal_control(value) != std::string::npos)
+        refuse(name, number, "the title holds a control character: \"" + recordio::printable(value) +
+                                 "\"; write it in printable characters");
       study.title = value;
     } else if (key == "intervals") {
       if (intervals_given) refuse(name, number, "the intervals are given twice");
       intervals_given = true;
       const std::filesystem::path csv = where.parent_path() / value;
-      parse_intervals_csv(read_text(csv), csv.string(), study);
+      parse_intervals_csv(read_study_file(csv, "the loads file"), csv.string(), study);
     } else if (auto r = keys.required.find(key); r != keys.required.end() || key == "pbase") {
       const auto v = to_number(value);
       if (!v) refuse(name, number, key + " is not a number: \"" + value + "\"");

@@ -42,7 +42,7 @@ std::string exact_real(double v, const std::string& what) {
                      " cannot be written exactly in a 10-column field; round it");
 }
 
-std::string rounded_real(double v, const std::string& what) {
+std::string rounded_real(double v, const std::string& what, int width) {
   if (!std::isfinite(v)) throw StudyRefused(what + " is not a finite number");
   for (int decimals = 6; decimals >= 1; --decimals) {
     char buffer[64];
@@ -51,14 +51,16 @@ std::string rounded_real(double v, const std::string& what) {
     // Trailing zeros say nothing; keep one digit after the point.
     while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
     if (text == "-0.0") text = "0.0";
-    if (static_cast<int>(text.size()) <= kFieldWidth) return text;
+    if (static_cast<int>(text.size()) <= width) return text;
   }
-  throw StudyRefused(what + " = " + std::to_string(v) + " does not fit a 10-column field");
+  throw StudyRefused(what + " = " + std::to_string(v) + " does not fit a " + std::to_string(width) + "-column field");
 }
 
 std::string field(const std::string& text) {
-  return text.size() >= static_cast<std::size_t>(kFieldWidth) ? text
-                                                               : std::string(kFieldWidth - text.size(), ' ') + text;
+  // A wider text would run into the next field and shift every later one.
+  if (text.size() > static_cast<std::size_t>(kFieldWidth))
+    throw StudyRefused("the value " + text + " does not fit its 10-column field");
+  return std::string(kFieldWidth - text.size(), ' ') + text;
 }
 
 }  // namespace talvore::studywriter

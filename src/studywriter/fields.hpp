@@ -15,13 +15,14 @@ constexpr int kFieldWidth = 10;
 /// exponent). Throws StudyRefused naming `what` when no such text fits.
 std::string exact_real(double v, const std::string& what);
 
-/// `v` rounded to at most 6 decimals, as many as fit in 10 characters, with
-/// a decimal point; the text is the value the program will read. For values
-/// the writer chooses itself (starting points), where rounding is harmless.
-/// Throws StudyRefused naming `what` when not even the integer part fits.
-std::string rounded_real(double v, const std::string& what);
+/// `v` rounded to at most 6 decimals, as many as fit in `width` characters
+/// (at most 10), with a decimal point; the text is the value the program will
+/// read. For values the writer chooses itself (starting points), where
+/// rounding is harmless. Throws StudyRefused naming `what` when not even the
+/// integer part fits.
+std::string rounded_real(double v, const std::string& what, int width = kFieldWidth);
 
-/// `text` right-justified in a 10-column field.
+/// `text` right-justified in a 10-column field; StudyRefused when it is wider.
 std::string field(const std::string& text);
 
 }  // namespace talvore::studywriter

@@ -5,22 +5,37 @@
 //   talvore-study [--force] DESCRIPTION [OUTPUT.dad]
 //
 // Exit status 0 when the file is written, 1 when the study is refused or the
-// file exists (without --force) or cannot be written, 2 for a usage error.
+// file exists (without --force) or is not a regular file, 2 for a usage
+// error, 38 when a write is refused, 41 when memory runs out, 130 and 143
+// when interrupted (tool_run.hpp).
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "studywriter/study_writer.hpp"
+#include "recordio/interruption.hpp"
+#include "recordio/out_of_memory.hpp"
+#include "recordio/printable.hpp"
+#include "studywriter/tool_run.hpp"
 
 namespace {
+
+// Memory can run out before main, while the libraries' static layouts are
+// made: from the very start the program then ends with status 41 and its
+// line, not by SIGABRT.
+[[gnu::constructor(101)]] void end_with_status_41_from_the_start() {
+  talvore::recordio::end_with_status_41_when_memory_runs_out("talvore-study");
+}
 
 constexpr const char* kUsage = "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  talvore::recordio::handle_signals();
   bool force = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
@@ -31,29 +46,18 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (arg.starts_with("-") && arg != "-") {
-      std::cerr << "talvore-study: unknown option " << arg << "\n" << kUsage;
-      return 2;
+      std::cerr << "talvore-study: unknown option " << talvore::recordio::printable(arg) << "\n" << kUsage;
+      return talvore::studywriter::kUsageStatus;
     } else {
       paths.push_back(arg);
     }
   }
   if (paths.empty() || paths.size() > 2) {
     std::cerr << kUsage;
-    return 2;
+    return talvore::studywriter::kUsageStatus;
   }
   namespace fs = std::filesystem;
   const fs::path description = paths[0];
   const fs::path output = paths.size() == 2 ? fs::path(paths[1]) : fs::path(description).replace_extension(".dad");
-  try {
-    if (fs::exists(output) && fs::equivalent(output, description)) {
-      throw talvore::studywriter::StudyRefused("the output " + output.string() + " is the description itself");
-    }
-    const talvore::studywriter::WrittenStudy written = talvore::studywriter::write_study(description, output, force);
-    for (const std::string& warning : written.warnings) std::cerr << "talvore-study: warning: " << warning << "\n";
-    std::cout << "talvore-study: wrote " << output.string() << " (" << written.intervals << " intervals)\n";
-    return 0;
-  } catch (const talvore::studywriter::StudyRefused& e) {
-    std::cerr << "talvore-study: " << e.what() << "\n";
-    return 1;
-  }
+  return talvore::studywriter::run_study_writer(description, output, force, stdout, stderr);
 }

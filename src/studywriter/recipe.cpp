@@ -75,13 +75,15 @@ DataFileValues apply_recipe(const StudyDescription& study) {
   f.mu0 = given_or(g.mu0, barrier_start(study, pt));
   const int n = static_cast<int>(study.dur.size());
   const double pbase = study.pbase;
-  // Per unit, rounded as written; the rooms from the written values.
+  // Per unit, rounded as written; the rooms from the written values. The
+  // generations leave a column for the sign that makes them xlowbd: a text of
+  // 10 characters would run into the next field once negated.
   std::vector<std::string> gen(static_cast<std::size_t>(2 * n)), rooms(static_cast<std::size_t>(4 * n));
   for (int k = 1; k <= n; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
     const auto un = static_cast<std::size_t>(n);
-    const std::string t = rounded_real(pt[i] / pbase, "the starting thermal output");
-    const std::string h = rounded_real(ph[i] / pbase, "the starting hydro output");
+    const std::string t = rounded_real(pt[i] / pbase, "the starting thermal output", kFieldWidth - 1);
+    const std::string h = rounded_real(ph[i] / pbase, "the starting hydro output", kFieldWidth - 1);
     gen[i] = t;
     gen[un + i] = h;
     const double tv = std::stod(t), hv = std::stod(h);

@@ -1,28 +1,17 @@
 #include "studywriter/study_writer.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+
 #include <string>
 
+#include "recordio/open_file.hpp"
+#include "recordio/whole_file.hpp"
 #include "studywriter/data_file_text.hpp"
 #include "studywriter/feasibility.hpp"
 #include "studywriter/recipe.hpp"
+#include "studywriter/study_file.hpp"
 
 namespace talvore::studywriter {
-namespace {
-
-std::string read_description(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw StudyRefused("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
 
 WrittenStudy study_text(const std::string& description, const std::filesystem::path& where, std::string& text) {
   const StudyDescription study = parse_description(description, where);
@@ -44,17 +33,21 @@ WrittenStudy study_text(const std::string& description, const std::filesystem::p
 
 WrittenStudy write_study(const std::filesystem::path& description, const std::filesystem::path& output, bool force) {
   std::string text;
-  const WrittenStudy written = study_text(read_description(description), description, text);
-  // "x": the file is created here or not at all, so an existing one is
-  // never touched, even if it appears after the check above.
-  std::FILE* file = std::fopen(output.c_str(), force ? "wb" : "wbx");
-  if (file == nullptr) {
-    if (errno == EEXIST) throw StudyRefused(output.string() + " exists; give --force to overwrite it");
-    throw StudyRefused("cannot create " + output.string() + ": " + std::strerror(errno));
+  const WrittenStudy written = study_text(read_study_file(description, "the description"), description, text);
+  const std::string name = output.string();
+  struct stat existing {};
+  if (::stat(name.c_str(), &existing) == 0 || ::lstat(name.c_str(), &existing) == 0) {
+    if (!force) throw StudyRefused(name + " exists; give --force to overwrite it");
+    // Only a regular file is replaced: a FIFO, a device or a folder of that
+    // name is no study, and is left alone.
+    if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+      throw StudyRefused(recordio::not_a_regular_file("the output", name, existing.st_mode) +
+                         ": nothing was written; remove or rename it and run again");
   }
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!wrote || !closed) throw StudyRefused("cannot write " + output.string());
+  // The whole text goes to a temporary file first and then takes the
+  // output's name: a full disk or a file-size limit leaves the old file as it
+  // was. Without --force a file that appears meanwhile is never replaced.
+  recordio::write_whole_file(name, text, force ? recordio::Existing::replace : recordio::Existing::keep);
   return written;
 }
 

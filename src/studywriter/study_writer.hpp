@@ -20,8 +20,11 @@ struct WrittenStudy {
 WrittenStudy study_text(const std::string& description, const std::filesystem::path& where, std::string& text);
 
 /// Writes the data file for the description at `description` to `output`.
-/// Refuses (StudyRefused) when `output` exists and `force` is false, before
-/// anything is written; the whole text is made before the file is opened.
+/// Refuses (StudyRefused) when `output` exists and `force` is false, or when
+/// it is not a regular file, before anything is written. The whole text is
+/// made first, then written whole or not at all (recordio/whole_file.hpp):
+/// recordio::WriteFailure when a write is refused, recordio::Interrupted
+/// after SIGINT or SIGTERM; the old file is left as it was either way.
 WrittenStudy write_study(const std::filesystem::path& description, const std::filesystem::path& output, bool force);
 
 }  // namespace talvore::studywriter

@@ -8,6 +8,7 @@
 #include "qp/pqpipd.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/progress_line.hpp"
 #include "recordio/write_statement.hpp"
 #include "system/programme.hpp"
 #include "system/qp_storage.hpp"
@@ -107,6 +108,7 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
     report.drain();
     recordio::stop_if_interrupted();
     ++state.kext;
+    recordio::progress::outer_iteration(state.kext);
     write(report, L.kHeading, state.kext);
     build_programme(model, state.xext, state.y, programme);
     state.losses = programme.losses;

@@ -54,8 +54,8 @@ const Study kStudies[] = {
     // (interval 5) were checked by hand against their prices, docs/report.md.
     {"modelo", "examples/modelo.dad", "tests/examples/modelo", "modelo\n"},
     {"dia6", "examples/dia6.dad", "tests/examples/dia6", "dia6\n"},
-    // A day and a week of hours, written by talvore-study from dia24.txt and
-    // semana168.txt. Their reports were read against the layouts line by line
+    // A day and a week of hours, written by talvore-study from dia24.desc and
+    // semana168.desc. Their reports were read against the layouts line by line
     // (record 2's echo in lines of seven, 1008 variables in the widened field,
     // table rows 1-99 and 100-168) and their schedules, losses, Lambda, cost
     // and water value against the Ipopt peer to the printed digits. The week's

@@ -190,11 +190,16 @@ inline Case orderly(std::string name, std::string data, int record, std::string 
           std::move(ending), "",              ""};
 }
 
-// The data check's warnings, then the line that blames them for a run without a schedule.
-inline std::string warned(const std::vector<std::string>& warnings) {
+// The data check's warnings, for a run that converges all the same.
+inline std::string warnings_only(const std::vector<std::string>& warnings) {
   std::string text;
   for (const std::string& w : warnings) text += "talvore: warning: " + w + ", file tres.dad\n";
-  return text + "talvore: warning: the run ended without a schedule: the warning" + (warnings.size() > 1 ? "s" : "") +
+  return text;
+}
+
+// The data check's warnings, then the line that blames them for a run without a schedule.
+inline std::string warned(const std::vector<std::string>& warnings) {
+  return warnings_only(warnings) + "talvore: warning: the run ended without a schedule: the warning" + (warnings.size() > 1 ? "s" : "") +
          " above " + (warnings.size() > 1 ? "are" : "is") + " its likely cause, file tres.dad\n";
 }
 
@@ -261,10 +266,15 @@ inline std::vector<Case> cases() {
     }
   }
   // The largest integers are legal: both limits print as asterisks in their narrow echo fields.
+  // Both draw the data check's warning: no study needs as many.
   all.push_back(runs_as_good("LargestMaxit", with_field(22, 3, "2147483647"),
                              replaced(good_report(), "maxit=    60", "maxit= *****")));
+  all.back().diagnostics = warnings_only(
+      {"maxit 2147483647 is more inner steps than any quadratic programme needs (at most 1000), record 15"});
   all.push_back(runs_as_good("LargestMaxext", with_field(5, 1, "2147483647"),
                              replaced(good_report(), "externas =  25", "externas = ***")));
+  all.back().diagnostics =
+      warnings_only({"maxext 2147483647 is more outer iterations than any study needs (at most 1000), record 5"});
   // The dimension parameters are echoed and otherwise unused: the largest
   // ones (whose sum is beyond the integers) print as asterisks.
   {
@@ -313,14 +323,17 @@ inline std::vector<Case> cases() {
 
   // Legal but extreme values. Zero prints without a sign, so a negative
   // zero starting dual changes no byte; an infinite or NaN bigm (echoed,
-  // never used) changes only its echo field.
+  // never used) changes only its echo field, and draws the data check's warning.
   all.push_back(runs_as_good("NegativeZeroDual", with_field(17, 1, "-0.0")));
   all.push_back(runs_as_good("InfiniteBigm", with_field(22, 4, "1.0D+999"),
                              replaced(good_report(), "bigm = 0.1000D+07", "bigm =   Infinity")));
+  all.back().diagnostics = warnings_only({"bigm is not a finite number (Infinity), record 15"});
   all.push_back(runs_as_good("NegativeInfiniteBigm", with_field(22, 4, "-Inf"),
                              replaced(good_report(), "bigm = 0.1000D+07", "bigm =  -Infinity")));
+  all.back().diagnostics = warnings_only({"bigm is not a finite number (-Infinity), record 15"});
   all.push_back(runs_as_good("NaNBigm", with_field(22, 4, "NaN"),
                              replaced(good_report(), "bigm = 0.1000D+07", "bigm =        NaN")));
+  all.back().diagnostics = warnings_only({"bigm is not a finite number (NaN), record 15"});
   // maxit = -1: the first QP stops at its first check, k = 0 > maxit.
   all.push_back(orderly("MaxitMinusOne", with_field(22, 3, "-1"), 15, kQpFailureEnd));
   all.back().contains = "Convergencia do Prob. PQ Nao Obtida em  0 Iteracoes";
@@ -332,7 +345,10 @@ inline std::vector<Case> cases() {
   // from 30 + 10 - (1.5 + 0.36 + 0.18 + 0.054 + 0.0125) = 37.8935 MW (both at
   // their minimum) to 280 + 220 - (1.5 + 3.36 + 3.96 + 4.704 + 6.05) = 480.426 MW.
   const std::string kUnmet = " MW cannot be met: the two units deliver 37.8935 to 480.426 MW net of losses, interval 1, record 3";
-  all.push_back(orderly("HugeLoad", with_field(3, 1, "1.E300"), 2, "", warned({"load 1e+300" + kUnmet})));
+  // So large that the solver's products overflow: a second warning.
+  all.push_back(orderly("HugeLoad", with_field(3, 1, "1.E300"), 2, "",
+                        warned({"load 1e+300" + kUnmet, "load of interval 1 in per unit (load / pbase) is too large "
+                                                        "(1e+298): its square is not a finite number, record 3"})));
   all.push_back(orderly("NegativeZeroLoad", with_field(3, 1, "-0"), 2, "", warned({"load 0" + kUnmet})));
   all.push_back(orderly("NegativeDuration", with_field(2, 2, "-6.0"), 2, "",
                         warned({"duration -6 h is not positive, interval 1, record 2"})));

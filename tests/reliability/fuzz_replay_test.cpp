@@ -44,6 +44,7 @@ void replay(const std::string& target, int (*one)(const std::uint8_t*, std::size
 TEST(FuzzReplay, Reader) { replay("reader", fuzz::reader_one); }
 TEST(FuzzReplay, Formatter) { replay("formatter", fuzz::formatter_one); }
 TEST(FuzzReplay, WholeRun) { replay("whole_run", fuzz::whole_run_one); }
+TEST(FuzzReplay, Description) { replay("description", fuzz::description_one); }
 
 }  // namespace
 }  // namespace talvore

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_support.hpp"
 #include "spawned_run.hpp"
 #include "support/run_program.hpp"
 #include "timed_run.hpp"
@@ -33,85 +34,19 @@ namespace talvore {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing;
 using testing::fresh_folder;
 using testing::read_file;
 using testing::SpawnedRun;
 using testing::SpawnOptions;
 using testing::write_bytes;
 
-std::string source(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
-
 const std::string kPrompt =
     "\r\n\r\n\r\n          Digite nome do arquivo de dados (.dad):  \r\n"
     "          --------------------------------------\r\n\r\n\r\n"
     "                     Arquivo:____________";
 
-// Sanitizers reserve terabytes of address space and keep freed memory in
-// quarantine: under them an address-space limit stops the program before it
-// starts, and its resident memory says nothing about the program's own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr rlim_t kMiB = rlim_t{1} << 20;
-
 // ---- Helpers ------------------------------------------------------------------
-
-// A file's bytes and modification time: what "untouched" means.
-struct FileState {
-  std::string bytes;
-  timespec mtime{};
-  bool operator==(const FileState& o) const {
-    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-FileState state_of(const fs::path& path) {
-  FileState s;
-  s.bytes = read_file(path.string());
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) s.mtime = st.st_mtim;
-  return s;
-}
-
-// The names in a folder, the runner's own files left out.
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name != "stdin.txt" && name != "console.out" && name != "console.err") names.insert(name);
-  }
-  return names;
-}
-
-// The lines of a CR LF study with line `line` (from 1) replaced, or with the
-// 10-column field `field` (from 1) of it replaced by `text`, right-justified.
-std::string with_line(const std::string& study, int line, const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < study.size();) {
-    const std::size_t end = study.find("\r\n", at);
-    lines.push_back(study.substr(at, end - at));
-    at = end + 2;
-  }
-  lines[static_cast<std::size_t>(line - 1)] = text;
-  std::string joined;
-  for (const std::string& l : lines) joined += l + "\r\n";
-  return joined;
-}
-std::string line_of(const std::string& study, int line) {
-  std::size_t at = 0;
-  for (int l = 1; l < line; ++l) at = study.find("\r\n", at) + 2;
-  return study.substr(at, study.find("\r\n", at) - at);
-}
-std::string with_field(const std::string& study, int line, int field, const std::string& text) {
-  std::string l = line_of(study, line);
-  const std::size_t first = static_cast<std::size_t>(10 * (field - 1));
-  if (l.size() < first + 10) l.resize(first + 10, ' ');
-  l.replace(first, 10, std::string(10 - text.size(), ' ') + text);
-  return with_line(study, line, l);
-}
 
 const std::string& tres() {
   static const std::string text = read_file(source("examples/tres.dad"));
@@ -138,12 +73,6 @@ std::string refusal(const std::string& message) { return "talvore: error: " + me
 SpawnedRun run_in(const fs::path& dir, const std::string& typed, SpawnOptions options = {}) {
   if (!typed.empty()) write_bytes(dir / "stdin.txt", typed);
   return testing::spawn_run(dir, options);
-}
-
-void expect_exit(const SpawnedRun& run, int status) {
-  EXPECT_FALSE(run.hung) << "still running at the time bound";
-  EXPECT_EQ(run.signal, 0) << "ended by a signal";
-  EXPECT_EQ(run.status, status);
 }
 
 // ---- 1. Typed names -------------------------------------------------------------
@@ -393,6 +322,19 @@ std::string endless_tres(int iprint, const std::string& maxext) {
   return with_field(study, 23, 1, std::to_string(iprint));
 }
 
+// The data check's warnings for endless_tres at trace level `iprint` with
+// `maxext` beyond what any study needs: epsext is not positive, maxext too
+// large, and, for `predicted` (not empty), the report's predicted size.
+std::string endless_warnings(const std::string& maxext, const std::string& predicted) {
+  const std::string file = ", file tres.dad\n";
+  std::string text = "talvore: warning: epsext -0.0001 is not positive: no step is that small, so the run goes on to the "
+                     "outer iteration limit, maxext + 1 = " + std::to_string(std::stoll(maxext) + 1) +
+                     " outer iterations, record 5" + file;
+  text += "talvore: warning: maxext " + maxext + " is more outer iterations than any study needs (at most 1000), record 5" + file;
+  if (!predicted.empty()) text += "talvore: warning: " + predicted + ", record 16" + file;
+  return text;
+}
+
 std::string report_notice(int signal) {
   return "\r\n\r\n\r\n" + std::string(80, '*') + "\r\n\r\n" + std::string(20, ' ') +
          "Execucao interrompida pelo usuario (sinal " + (signal < 10 ? " " : "") + std::to_string(signal) + ")\r\n\r\n" +
@@ -424,16 +366,21 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // on the console, and exits with 128 + the signal; everything before the
 // notice is exactly what an uninterrupted run writes.
 TEST(Interrupted, RunEndsWithItsNoticeAndKeepsEverythingBefore) {
+  const std::string kLevel0 = "iprint 0 with 3 intervals predicts a report of about 27.6 GB for 10000000 outer "
+                              "iterations of 10 inner steps";
+  const std::string kLevel3 = "iprint 3 with 3 intervals predicts a report of about 27.4 TB (274 kB for each inner "
+                              "step) for 10000000 outer iterations of 10 inner steps";
   const struct {
     int iprint;
     int signal;
     const char* trigger;  ///< the console line after whose `count`-th showing the signal is sent
     int count;
+    std::string predicted;  ///< the data check's warning on the report's size
   } kCases[] = {
-      {0, SIGINT, "Convergencia para o Prob. PQ", 3},
-      {0, SIGTERM, "Convergencia para o Prob. PQ", 3},
-      {3, SIGINT, "Iteration", 20},  // inside the second QP
-      {3, SIGTERM, "Iteration", 20},
+      {0, SIGINT, "Convergencia para o Prob. PQ", 3, kLevel0},
+      {0, SIGTERM, "Convergencia para o Prob. PQ", 3, kLevel0},
+      {3, SIGINT, "Iteration", 20, kLevel3},  // inside the second QP
+      {3, SIGTERM, "Iteration", 20, kLevel3},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE("iprint " + std::to_string(c.iprint) + ", signal " + std::to_string(c.signal));
@@ -447,7 +394,7 @@ TEST(Interrupted, RunEndsWithItsNoticeAndKeepsEverythingBefore) {
     const SpawnedRun run = run_in(dir, "tres\n", options);
     ASSERT_TRUE(run.signalled) << "the run ended before the signal";
     expect_exit(run, 128 + c.signal);
-    EXPECT_EQ(run.diagnostics, "");
+    EXPECT_EQ(run.diagnostics, endless_warnings("9999999", c.predicted));
     const std::string report = read_file((dir / "tres.res").string());
     ASSERT_TRUE(ends_with(report, report_notice(c.signal))) << report.substr(report.size() - std::min<std::size_t>(report.size(), 300));
     ASSERT_TRUE(ends_with(run.console, console_notice(c.signal)));
@@ -578,7 +525,8 @@ TEST(NotARegularFile, IsRefusedAtOnce) {
 TEST(ConcurrentRuns, TheSecondIsRefusedAndTheFirstCompletesUntouched) {
   // Long enough (about a second and a half; the sanitizers slow a run about
   // tenfold) for the second run to meet it.
-  const std::string study = endless_tres(0, kSanitized ? "2000" : "20000");
+  const std::string maxext = kSanitized ? "2000" : "20000";
+  const std::string study = endless_tres(0, maxext);
   const fs::path alone = fresh_folder("concurrent-alone");
   write_bytes(alone / "tres.dad", study);
   const SpawnedRun reference = run_in(alone, "tres\n");
@@ -609,7 +557,9 @@ TEST(ConcurrentRuns, TheSecondIsRefusedAndTheFirstCompletesUntouched) {
             refusal("the report ../tres.res is being written by another run of the program: this run leaves it "
                     "alone; wait for the other run to end, or copy the study under another name, and run again"));
   expect_exit(completed, 3);
-  EXPECT_EQ(completed.diagnostics, "");
+  EXPECT_EQ(completed.diagnostics, endless_warnings(maxext, "") +
+                                       "talvore: warning: the run ended without a schedule: the warnings above are "
+                                       "its likely cause, file tres.dad\n");
   EXPECT_TRUE(read_file((dir / "tres.res").string()) == reference_report) << "the first run's report changed";
   EXPECT_TRUE(completed.console == reference.console);
 

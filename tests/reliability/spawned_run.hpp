@@ -2,10 +2,13 @@
 // Runs of the built program as a separate process with what the shell's
 // runner cannot give: resource limits (ulimit -v, ulimit -f), a signal sent
 // at a chosen moment of the run, a console input that stays open and silent,
-// a second run started while the first goes on, and the peak resident memory
+// a second run started while the first goes on, standard error on a
+// terminal (a pseudo-terminal the test reads), and the peak resident memory
 // of the run.
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,6 +44,9 @@ struct SpawnOptions {
   int signal = 0;                      ///< sent once the console holds `trigger` `count` times (0: none)
   std::string trigger;
   int count = 1;
+  int signal_after_ms = 0;              ///< when not 0: `signal` is sent after this time, whatever the console shows
+  bool trigger_in_diagnostics = false;  ///< look for `trigger` in standard error instead of the console
+  bool diagnostics_on_terminal = false; ///< standard error is a pseudo-terminal (its bytes become `diagnostics`)
 };
 
 struct SpawnedRun {
@@ -60,9 +66,21 @@ class SpawnedProcess {
     std::vector<std::string> argv = options.argv.empty() ? std::vector<std::string>{program_under_test()} : options.argv;
     int silent[2] = {-1, -1};
     if (options.input.empty() && pipe(silent) != 0) return;
+    int terminal = -1;
+    if (options.diagnostics_on_terminal) {
+      winsize size{};
+      size.ws_row = 24;
+      size.ws_col = 100;
+      termios raw{};
+      cfmakeraw(&raw);  // the bytes as the program writes them, no LF made CR LF
+      if (openpty(&terminal_, &terminal, nullptr, &raw, &size) != 0) return;
+      fcntl(terminal_, F_SETFL, fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+      fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+    }
     pid_ = fork();
-    if (pid_ == 0) child(argv, silent[0]);
+    if (pid_ == 0) child(argv, silent[0], terminal);
     if (silent[0] != -1) close(silent[0]);
+    if (terminal != -1) close(terminal);
     silent_writer_ = silent[1];
     started_ = std::chrono::steady_clock::now();
   }
@@ -74,6 +92,7 @@ class SpawnedProcess {
       waitpid(pid_, nullptr, 0);
     }
     if (silent_writer_ != -1) close(silent_writer_);
+    if (terminal_ != -1) close(terminal_);
   }
 
   bool started() const { return pid_ > 0; }
@@ -92,7 +111,11 @@ class SpawnedProcess {
   SpawnedRun wait() {
     using namespace std::chrono;
     while (running()) {
-      if (options_.signal != 0 && !result_.signalled && console_holds_trigger()) {
+      read_terminal();
+      const bool due = options_.signal_after_ms > 0
+                           ? steady_clock::now() - started_ > milliseconds(options_.signal_after_ms)
+                           : holds_trigger();
+      if (options_.signal != 0 && !result_.signalled && due) {
         kill(pid_, options_.signal);
         result_.signalled = true;
       }
@@ -102,17 +125,18 @@ class SpawnedProcess {
       }
       std::this_thread::sleep_for(milliseconds(2));
     }
+    read_terminal();
     result_.console = read_file((dir_ / "console.out").string());
-    result_.diagnostics = read_file((dir_ / "console.err").string());
+    result_.diagnostics = terminal_ != -1 ? terminal_bytes_ : read_file((dir_ / "console.err").string());
     return result_;
   }
 
  private:
-  [[noreturn]] void child(const std::vector<std::string>& argv, int silent_reader) {
+  [[noreturn]] void child(const std::vector<std::string>& argv, int silent_reader, int terminal) {
     if (chdir(dir_.c_str()) != 0) _exit(126);
     const int in = silent_reader != -1 ? silent_reader : open(options_.input.c_str(), O_RDONLY);
     const int out = open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = terminal != -1 ? terminal : open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     const rlimit space{options_.address_space, options_.address_space};
     const rlimit size{options_.file_size, options_.file_size};
@@ -131,8 +155,17 @@ class SpawnedProcess {
     _exit(127);
   }
 
-  bool console_holds_trigger() {
-    const std::string console = read_file((dir_ / "console.out").string());
+  // What the pseudo-terminal received so far.
+  void read_terminal() {
+    if (terminal_ == -1) return;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal_, buffer, sizeof buffer)) > 0;) terminal_bytes_.append(buffer, static_cast<std::size_t>(got));
+  }
+
+  bool holds_trigger() {
+    const std::string console = options_.trigger_in_diagnostics
+                                    ? (terminal_ != -1 ? terminal_bytes_ : read_file((dir_ / "console.err").string()))
+                                    : read_file((dir_ / "console.out").string());
     int found = 0;
     for (std::size_t at = console.find(options_.trigger); at != std::string::npos;
          at = console.find(options_.trigger, at + 1)) {
@@ -152,6 +185,8 @@ class SpawnedProcess {
   SpawnOptions options_;
   pid_t pid_ = -1;
   int silent_writer_ = -1;
+  int terminal_ = -1;  // the pseudo-terminal's side the test reads
+  std::string terminal_bytes_;
   bool waited_ = false;
   std::chrono::steady_clock::time_point started_;
   SpawnedRun result_;

@@ -174,8 +174,8 @@ TEST(IpoptPeer, DayTwoDaysFourDaysAndAWeekMatchToThePrintedDigits) {
   };
   std::vector<Case> cases;
   for (const char* example : {"dia24", "semana168"}) {
-    const fs::path txt = fs::path(TALVORE_SOURCE_DIR) / "examples" / (std::string(example) + ".txt");
-    cases.push_back({example, studywriter::parse_description(read_file(txt.string()), txt),
+    const fs::path desc = fs::path(TALVORE_SOURCE_DIR) / "examples" / (std::string(example) + ".desc");
+    cases.push_back({example, studywriter::parse_description(read_file(desc.string()), desc),
                      read_file((fs::path(TALVORE_SOURCE_DIR) / "examples" / (std::string(example) + ".dad")).string())});
   }
   for (const auto& [seed, n] : {std::pair<unsigned, int>{4801u, 48}, std::pair<unsigned, int>{9601u, 96}}) {

@@ -2,7 +2,10 @@
 // the water range and the refusals, and the file it never overwrites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,7 +13,9 @@
 
 #include "studywriter/description.hpp"
 #include "studywriter/feasibility.hpp"
+#include "recordio/interruption.hpp"
 #include "studywriter/fields.hpp"
+#include "studywriter/tool_run.hpp"
 #include "support/run_program.hpp"
 
 namespace talvore::testing {
@@ -339,6 +344,39 @@ TEST(StudyTool, WritesTheNamedOutputAndRefusesWithStatusOne) {
   EXPECT_EQ(run_tool(dir, "").status, 2);
   EXPECT_EQ(run_tool(dir, "--forse modelo.txt").status, 2);
   EXPECT_EQ(run_tool(dir, "nada.txt").status, 1);
+}
+
+// Ctrl-C or kill while the tool works: it stops before the data file takes
+// its name, with status 128 + the signal; a new file is not made, an old one
+// (with --force) is left as it was, and no temporary file stays behind.
+TEST(StudyTool, InterruptedWritesNothing) {
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "over an old file, with --force" : "a new file");
+    const fs::path dir = fresh_folder("tool-interrupted");
+    std::ofstream(dir / "modelo.desc") << kTemplate;
+    if (force) std::ofstream(dir / "modelo.dad") << "keep me\n";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    recordio::note_interrupt(SIGINT);
+    const int status = run_study_writer(dir / "modelo.desc", dir / "modelo.dad", force, out, err);
+    recordio::forget_interrupt();
+    EXPECT_EQ(status, 130);
+    std::rewind(err);
+    char text[256] = "";
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, err);
+    EXPECT_EQ(std::string(text, got), "talvore-study: interrupted (signal 2): nothing was written\n");
+    std::fclose(out);
+    std::fclose(err);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        force ? std::vector<std::string>{"modelo.dad", "modelo.desc"} : std::vector<std::string>{"modelo.desc"};
+    EXPECT_EQ(names, expected);
+    if (force) {
+      EXPECT_EQ(read_file((dir / "modelo.dad").string()), "keep me\n");
+    }
+  }
 }
 
 }  // namespace
