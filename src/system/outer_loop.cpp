@@ -1,5 +1,6 @@
 #include "system/outer_loop.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -9,9 +10,11 @@
 #include "recordio/interruption.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/progress_line.hpp"
+#include "recordio/widening_count.hpp"
 #include "recordio/write_statement.hpp"
 #include "system/programme.hpp"
 #include "system/qp_storage.hpp"
+#include "system/results.hpp"
 #include "system/rows.hpp"
 
 namespace talvore::system {
@@ -46,10 +49,18 @@ struct LoopLayouts {
       "(/,/,/,80('*'),/,/,20X,'Convergencia do Prob. PQ Nao Obtida em',I3,' Iteracoes',/,/,80('*'),/,/)"};
   const Layout kQpFailedConsole{"(21X,'Numero maximo de iteracoes excedido na solucao doProb. PQ - k = ',I3,/,/)"};
   const Layout kQpNaNConsole{"(21X,'Indice de convergencia nao numerico (NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
+  const Layout kQpNotFiniteConsole{
+      "(21X,'Resultado nao finito (infinito ou NaN) na solucao do Prob. PQ - k = ',I3,/,/)"};
   const Layout kClose{"(/,/,/,80('*'),/,/)"};
   const Layout kFailedPrimal{"(/,21X,'Variaveis primais correntes para o Prob. PQ:',/,/)"};
   const Layout kFailedDual{"(/,/,21X,'Variaveis duais correntes para o Prob. PQ:',/,/)"};
   const Layout kFailedSlacks{"(/,/,21X,'Folgas duais correntes para o Prob. PQ:',/,/)"};
+  // On the console the counts widen from 1000 on; the report keeps its fields.
+  const recordio::WideningCount kQpConvergedConsoleWide{kQpConvergedConsole};
+  const recordio::WideningCount kQpFailedConsoleWide{kQpFailedConsole};
+  const recordio::WideningCount kQpNaNConsoleWide{kQpNaNConsole};
+  const recordio::WideningCount kQpNotFiniteConsoleWide{kQpNotFiniteConsole};
+  const recordio::WideningCount kOuterConvergedWide{kOuterConverged};
 };
 
 const LoopLayouts& layouts() {
@@ -71,6 +82,35 @@ double largest_magnitude(const std::vector<double>& x) {
     if (std::fabs(v) > largest) largest = std::fabs(v);
   }
   return largest;
+}
+
+bool all_finite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+// Why a QP ends the run without a schedule.
+enum class QpFailure { not_converged, not_finite };
+
+// The notice of a QP that ends the run, as the data file's loop writes it:
+// the report's lines are the same however it failed, the console line gives
+// the reason; the current vectors at trace level 2 and above.
+void write_qp_failure(const qp::QpIterate& it, QpFailure failure, const SystemSettings& s, const SystemState& state,
+                      recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  const auto& L = layouts();
+  const recordio::WideningCount& line = failure == QpFailure::not_finite      ? L.kQpNotFiniteConsoleWide
+                                        : it.stop == qp::QpStop::not_a_number ? L.kQpNaNConsoleWide
+                                                                              : L.kQpFailedConsoleWide;
+  write(report, L.kQpFailed, it.k);
+  write(console, line.for_count(it.k), it.k);
+  if (s.trace >= trace::kDetail) {
+    write(report, L.kFailedPrimal);
+    write(report, L.kVector, Vector(state.x));
+    write(report, L.kFailedDual);
+    write(report, L.kVector, Vector(state.y));
+    write(report, L.kFailedSlacks);
+    write(report, L.kVector, Vector(state.z));
+  }
+  write(report, L.kClose);
 }
 
 // The QP's data as the data file's outer loop shows them (trace level 2 on).
@@ -102,6 +142,7 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
   const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace};
   state.kext = 0;
   state.history.clear();
+  state.left_out = {};
   state.y = starting_duals(model, state.xext);
 
   for (;;) {
@@ -146,26 +187,43 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
         state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
         iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
     if (iterate.iconv == 0) {
-      write(report, L.kQpFailed, iterate.k);
-      write(console, iterate.stop == qp::QpStop::not_a_number ? L.kQpNaNConsole : L.kQpFailedConsole, iterate.k);
-      if (detail) {
-        write(report, L.kFailedPrimal);
-        write(report, L.kVector, Vector(state.x));
-        write(report, L.kFailedDual);
-        write(report, L.kVector, Vector(state.y));
-        write(report, L.kFailedSlacks);
-        write(report, L.kVector, Vector(state.z));
-      }
-      write(report, L.kClose);
-      state.history.push_back(record);
+      write_qp_failure(iterate, QpFailure::not_converged, s, state, report, console);
+      model::record_iteration(state.history, state.left_out, record);
       return model::OuterOutcome::qp_failed;
     }
-    write(report, L.kQpConverged, iterate.k);
-    write(console, L.kQpConvergedConsole, iterate.k);
+    // A QP that converged to values that are not finite numbers has no
+    // solution to give.
+    if (!all_finite(state.x) || !all_finite(state.y) || !all_finite(state.z) || !std::isfinite(iterate.tnorm) ||
+        !std::isfinite(iterate.unorm) || !std::isfinite(iterate.vnorm)) {
+      record.not_finite = true;
+      write_qp_failure(iterate, QpFailure::not_finite, s, state, report, console);
+      model::record_iteration(state.history, state.left_out, record);
+      return model::OuterOutcome::qp_failed;
+    }
 
     clean_small_values(state.x, s.epslnp);
     clean_small_values(state.z, s.epslnp);
     clean_small_values(state.y, s.epslnp);
+    const double xnorm = largest_magnitude(state.x);
+    record.xnorm = xnorm;
+    for (int i = 0; i < nvar; ++i) state.xext[static_cast<std::size_t>(i)] += state.x[static_cast<std::size_t>(i)];
+    const bool converged = xnorm <= s.epsext && final_accuracy(s, qp_settings.epsln);  // a NaN fails the test
+    if (converged) {
+      // The converging step is taken too: the point is then as close to the
+      // fixed point as the QP's duals are, which belong to the stepped point.
+      for (int t = 0; t < model.T; ++t)
+        state.losses[static_cast<std::size_t>(t)] = losses_at(model, state.xext.data(), t);
+      // Nor does a run whose results would print a value that is not a
+      // finite number: it never ends as converged.
+      if (!results_are_finite(compute_results(model, state))) {
+        record.not_finite = true;
+        write_qp_failure(iterate, QpFailure::not_finite, s, state, report, console);
+        model::record_iteration(state.history, state.left_out, record);
+        return model::OuterOutcome::qp_failed;
+      }
+    }
+    write(report, L.kQpConverged, iterate.k);
+    write(console, L.kQpConvergedConsoleWide.for_count(iterate.k), iterate.k);
     if (detail) {
       write(report, L.kPrimal);
       write(report, L.kVector, Vector(state.x));
@@ -175,18 +233,11 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
       write(report, L.kVector, Vector(state.z));
     }
     write(report, L.kNorms, iterate.tnorm, iterate.unorm, iterate.vnorm);
-    const double xnorm = largest_magnitude(state.x);
     write(report, L.kStepNorm, xnorm);
-    record.xnorm = xnorm;
-    state.history.push_back(record);
-    for (int i = 0; i < nvar; ++i) state.xext[static_cast<std::size_t>(i)] += state.x[static_cast<std::size_t>(i)];
-    if (xnorm <= s.epsext && final_accuracy(s, qp_settings.epsln)) {  // a NaN fails the test
-      // The converging step is taken too: the point is then as close to the
-      // fixed point as the QP's duals are, which belong to the stepped point.
-      for (int t = 0; t < model.T; ++t)
-        state.losses[static_cast<std::size_t>(t)] = losses_at(model, state.xext.data(), t);
+    model::record_iteration(state.history, state.left_out, record);
+    if (converged) {
       write(report, L.kOuterConverged, state.kext);
-      write(console, L.kOuterConverged, state.kext);
+      write(console, L.kOuterConvergedWide.for_count(state.kext), state.kext);
       return model::OuterOutcome::converged;
     }
 

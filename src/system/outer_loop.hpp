@@ -34,8 +34,16 @@ struct SystemState {
   std::vector<double> y;  ///< duals of the last QP after the small-value cleanup (ncons): the prices and water values
   std::vector<double> x;  ///< the last QP's step, after the cleanup (nvar)
   std::vector<double> z;  ///< the last QP's dual slacks (nvar)
-  std::vector<double> losses;                  ///< per interval, per unit, at xext
-  std::vector<model::OuterIteration> history;  ///< every outer iteration, in order
+  std::vector<double> losses;  ///< per interval, per unit, at xext
+  /// The outer iterations in order: all of them, or in a run of more than
+  /// 2 model::OuterState::kKeptAtEachEnd, the first and the last of them
+  /// (the rest summed up in left_out), so that a long run's memory does not
+  /// grow, as for a data file.
+  std::vector<model::OuterIteration> history;
+  model::LeftOutIterations left_out;
+
+  /// The number of outer iterations run: history and those left out.
+  int outer_iterations() const { return static_cast<int>(history.size()) + left_out.count; }
 };
 
 /// Runs the loop from state.xext (the starting point). Throws

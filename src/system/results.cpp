@@ -1,5 +1,6 @@
 #include "system/results.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvore::system {
@@ -14,6 +15,23 @@ double snapped(double value, double lo, double hi, double room) {
 }
 
 }  // namespace
+
+bool results_are_finite(const SystemResults& r) {
+  auto finite = [](const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+  };
+  if (!std::isfinite(r.thermal_cost)) return false;
+  for (const IntervalResults& i : r.intervals)
+    if (!std::isfinite(i.duration) || !std::isfinite(i.load) || !std::isfinite(i.losses) || !std::isfinite(i.price))
+      return false;
+  for (const ThermalResults& u : r.thermal)
+    if (!finite(u.output) || !std::isfinite(u.cost)) return false;
+  for (const HydroResults& h : r.hydro)
+    if (!finite(h.output) || !finite(h.discharge) || !finite(h.spill) || !finite(h.volume) || !finite(h.water_value) ||
+        !std::isfinite(h.turbined) || !std::isfinite(h.spilled))
+      return false;
+  return true;
+}
 
 SystemResults compute_results(const SystemModel& m, const SystemState& state) {
   const SystemLayout& v = m.layout;

@@ -66,4 +66,9 @@ inline constexpr double kOnItsLimit = 1e-7;
 /// The results at the state the outer loop left at convergence.
 SystemResults compute_results(const SystemModel& model, const SystemState& state);
 
+/// Whether every number of the results is finite (the report prints them
+/// all). A run whose results are not is no solution: the outer loop ends it
+/// as a QP failure, as for a data file.
+bool results_are_finite(const SystemResults& results);
+
 }  // namespace talvore::system

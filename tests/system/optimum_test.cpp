@@ -86,6 +86,25 @@ TEST(Optimum, AForcedSpillWithAFreeSplitConverges) {
   }
 }
 
+// A long run keeps the first and the last 100 outer iterations and sums up
+// the middle, as a data file's loop does: its memory does not grow.
+TEST(Optimum, ALongRunKeepsTheEndsOfItsHistory) {
+  study::SystemStudy s = reservoir_example();
+  s.solver.epsext = -1.0;  // never met
+  s.solver.maxext = 250;
+  const SolvedStudy solved = solve_study(s);
+  ASSERT_EQ(solved.outcome, model::OuterOutcome::limit_exceeded);
+  EXPECT_EQ(solved.state.outer_iterations(), 251);
+  ASSERT_EQ(solved.state.history.size(), 200u);
+  EXPECT_EQ(solved.state.history.front().kext, 1);
+  EXPECT_EQ(solved.state.history[99].kext, 100);
+  EXPECT_EQ(solved.state.history[100].kext, 152);
+  EXPECT_EQ(solved.state.history.back().kext, 251);
+  EXPECT_EQ(solved.state.left_out.count, 51);
+  EXPECT_EQ(solved.state.left_out.first_kext, 101);
+  EXPECT_EQ(solved.state.left_out.last_kext, 151);
+}
+
 // The check sees a schedule that is off by a few units of the report's
 // last printed digit: each perturbation of a converged schedule is caught.
 TEST(Optimum, TheCheckCatchesASlightlyWrongSchedule) {

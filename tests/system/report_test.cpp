@@ -125,6 +125,24 @@ TEST(SystemReport, StudiesThatCannotRun) {
     EXPECT_NE(report.find("Convergencia do Prob. PQ Nao Obtida em  3 Iteracoes"), std::string::npos);
     EXPECT_EQ(report.substr(report.size() - 92), "\r\n\r\n\r\n" + std::string(80, '*') + "\r\n\r\n\r\n");
   }
+  {
+    // A fixed cost of 1e308 $/h over 4 h is no finite number: the QPs never
+    // see it, the results would print it.
+    std::string text = read_file(source("examples/reservoir.toml"));
+    const std::string cost = "cost = [500.0, 8.0, 0.002]";
+    ASSERT_NE(text.find(cost), std::string::npos);
+    text.replace(text.find(cost), cost.size(), "cost = [1e308, 8.0, 0.002]");
+    std::ofstream(dir / "overflow.toml") << text;
+    const testing::ProgramRun run = run_named(dir, "overflow.toml");
+    EXPECT_EQ(run.status, 2);
+    const std::string last =
+        "                     Resultado nao finito (infinito ou NaN) na solucao do Prob. PQ - k = ";
+    EXPECT_NE(run.console.find(last), std::string::npos) << run.console;
+    EXPECT_EQ(run.console.find("Convergencia do laco externo"), std::string::npos);
+    const std::string report = read_file((dir / "overflow.res").string());
+    EXPECT_NE(report.find("Convergencia do Prob. PQ Nao Obtida em"), std::string::npos);
+    EXPECT_EQ(report.find("Convergencia do laco externo"), std::string::npos);
+  }
 }
 
 }  // namespace
