@@ -5,6 +5,7 @@
 
 #include "driver/interrupt.hpp"
 #include "driver/run.hpp"
+#include "driver/system_run.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/units.hpp"
 
@@ -12,11 +13,13 @@ namespace talvore::driver {
 namespace {
 
 constexpr std::string_view kDataExtension = ".dad";
+constexpr std::string_view kStudyExtension = ".toml";  ///< a study file: a system study
 constexpr int kUsageError = 1;  ///< exit status of an argument not understood
 
 constexpr const char kUsage[] =
     "Usage: talvore              asks for the study's base name at a prompt\n"
     "       talvore NAME...      runs each study NAME without the dialog\n"
+    "       talvore NAME.toml    runs the system study of a study file\n"
     "       talvore --help       prints this help\n"
     "       talvore --version    prints the version\n";
 
@@ -28,7 +31,9 @@ constexpr const char kAbout[] =
     "sequential quadratic programming.\n"
     "\n"
     "A study NAME is read from NAME.dad and its report written to NAME.res next\n"
-    "to it (NAME may be a path; a trailing .dad is accepted). The console shows\n"
+    "to it (NAME may be a path; a trailing .dad is accepted). A study file\n"
+    "NAME.toml describes a system of several thermal units and hydro plants with\n"
+    "reservoirs (docs/study-file.md); its report is NAME.res too. The console shows\n"
     "one line per quadratic programme and the outcome; warnings about the data\n"
     "and errors go to standard error.\n"
     "\n"
@@ -101,7 +106,9 @@ int run_command_line(std::span<const char* const> arguments, const char* version
   }
   int worst = 0;
   for (const std::string& name : line.names) {
-    const int status = run_program(console_in, console_out, diagnostics, file_names_for_argument(name));
+    const bool system_study = name.size() > kStudyExtension.size() && name.ends_with(kStudyExtension);
+    const int status = system_study ? run_system_program(console_in, console_out, diagnostics, system_file_names(name))
+                                    : run_program(console_in, console_out, diagnostics, file_names_for_argument(name));
     // An interruption ends the whole command, not only the study it met.
     if (status > kInterruptedStatusBase) return status;
     worst = std::max(worst, status);

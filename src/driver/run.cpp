@@ -7,6 +7,7 @@
 #include "driver/dialog.hpp"
 #include "driver/interrupt.hpp"
 #include "driver/phases.hpp"
+#include "driver/system_run.hpp"
 #include "driver/typed_name.hpp"
 #include "input/data_rejected.hpp"
 #include "recordio/interruption.hpp"
@@ -15,6 +16,7 @@
 #include "recordio/progress_line.hpp"
 #include "recordio/refusal.hpp"
 #include "recordio/units.hpp"
+#include "study/study_error.hpp"
 
 namespace talvore::driver {
 namespace {
@@ -80,7 +82,7 @@ int run(Units& units, std::FILE* diagnostics) {
 namespace {
 
 int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
-                     const std::optional<FileNames>& study) {
+                     const std::optional<FileNames>& study, bool system_study) {
   recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
   console.call_before_writing(recordio::progress::erase);
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
@@ -95,8 +97,12 @@ int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* d
       if (!data_file_exists(study->data)) {
         throw recordio::IoError{recordio::error::file_not_found, recordio::unit::data_file, study->data, ""};
       }
-      status = run_study(units, *study, diagnostics);
+      status = system_study ? run_system_study(units, *study, diagnostics) : run_study(units, *study, diagnostics);
     }
+  } catch (const study::StudyError& e) {  // a study file that cannot be read: nothing was written
+    std::fprintf(diagnostics, "talvore: error: %s\n", e.message().c_str());
+    status = study::kStudyErrorStatus;
+    diagnosed = true;
   } catch (const recordio::IoError& e) {
     print_diagnostic(diagnostics, e);
     status = e.number;
@@ -126,8 +132,17 @@ int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* d
 int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
                 const std::optional<FileNames>& study) {
   try {
-    return run_with_console(console_in, console_out, diagnostics, study);
+    return run_with_console(console_in, console_out, diagnostics, study, false);
   } catch (const std::bad_alloc&) {  // not even the console's buffer, or while the run was ending
+    report_out_of_memory(diagnostics);
+    return recordio::error::out_of_memory;
+  }
+}
+
+int run_system_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics, const FileNames& study) {
+  try {
+    return run_with_console(console_in, console_out, diagnostics, study, true);
+  } catch (const std::bad_alloc&) {
     report_out_of_memory(diagnostics);
     return recordio::error::out_of_memory;
   }

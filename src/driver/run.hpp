@@ -41,4 +41,9 @@ int run(Units& units, std::FILE* diagnostics);
 int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
                 const std::optional<FileNames>& study = std::nullopt);
 
+/// The same for a system study (NAME.toml, system_run.hpp): a study file
+/// that does not exist is error 29, one that cannot be read status 1 with
+/// its "talvore: error:" line; nothing is written in either case.
+int run_system_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics, const FileNames& study);
+
 }  // namespace talvore::driver

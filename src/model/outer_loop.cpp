@@ -105,11 +105,13 @@ void keep_last_qp(const QpArrays& qp, const OuterIteration& record, OuterState& 
 }  // namespace
 
 void record_iteration(OuterState& state, const OuterIteration& record) {
-  std::vector<OuterIteration>& kept = state.history;
+  record_iteration(state.history, state.left_out, record);
+}
+
+void record_iteration(std::vector<OuterIteration>& kept, LeftOutIterations& out, const OuterIteration& record) {
   if (kept.size() == 2 * OuterState::kKeptAtEachEnd) {
     // The oldest of the last ones joins the middle left out.
     const OuterIteration& middle = kept[OuterState::kKeptAtEachEnd];
-    LeftOutIterations& out = state.left_out;
     if (out.count == 0) {
       out.first_kext = middle.kext;
       out.smallest_step = out.largest_step = middle.xnorm;

@@ -64,6 +64,10 @@ struct OuterState {
 /// middle of a long run out.
 void record_iteration(OuterState& state, const OuterIteration& record);
 
+/// The same on a history and its summary of the middle left out (a system
+/// study's loop keeps its own).
+void record_iteration(std::vector<OuterIteration>& kept, LeftOutIterations& out, const OuterIteration& record);
+
 /// Runs the outer loop on md.xext (the outer iterate, changed in place) and
 /// md.xlowbd (whose slack entries it rewrites). Throws recordio::Interrupted
 /// at the start of an outer iteration, or of a Newton step, when the user

@@ -1,5 +1,6 @@
 #include "qp/pqpipd.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,15 +14,31 @@ namespace talvore::qp {
 namespace {
 
 // Largest |values(i)| over count entries: NaN as soon as one entry is NaN,
-// 0 over no entries.
+// 0 over no entries. (Four running maxima, merged at the end, so that the
+// comparisons do not wait for one another; the largest is the same.)
 double largest_abs(const double* values, int count) {
-  double largest = 0.0;
-  for (int i = 0; i < count; ++i) {
-    const double a = std::abs(values[i]);
-    if (std::isnan(a)) return a;
-    if (a > largest) largest = a;
+  double largest[4] = {0.0, 0.0, 0.0, 0.0};
+  bool nan = false;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int l = 0; l < 4; ++l) {
+      const double a = std::abs(values[i + l]);
+      nan = nan || a != a;
+      largest[l] = a > largest[l] ? a : largest[l];
+    }
   }
-  return largest;
+  for (; i < count; ++i) {
+    const double a = std::abs(values[i]);
+    nan = nan || a != a;
+    largest[0] = a > largest[0] ? a : largest[0];
+  }
+  if (nan) {  // the first NaN, as it stands
+    for (i = 0; i < count; ++i) {
+      const double a = std::abs(values[i]);
+      if (std::isnan(a)) return a;
+    }
+  }
+  return std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
 }
 
 // The larger of a and b, NaN when either is NaN.
@@ -83,7 +100,15 @@ void residuals(const QpProblem& p, const QpIterate& it, double* t, double* u, do
 // magnitudes as tnorm, unorm, vnorm and returns the convergence index, the
 // largest of the three.
 double convergence_index(const QpProblem& p, QpIterate& it, const QpWorkspace& ws) {
-  residuals(p, it, ws.tc, ws.uc, ws.vc);
+  if (ws.banded != nullptr) {
+    // The same formulas on the same values give the same numbers: a system
+    // study's programme, large, is spared the second pass.
+    std::copy(ws.t, ws.t + p.ncons, ws.tc);
+    std::copy(ws.u, ws.u + p.nvar, ws.uc);
+    std::copy(ws.v, ws.v + p.nvar, ws.vc);
+  } else {
+    residuals(p, it, ws.tc, ws.uc, ws.vc);
+  }
   it.tnorm = largest_abs(ws.tc, p.ncons);
   it.unorm = largest_abs(ws.uc, p.nvar);
   it.vnorm = largest_abs(ws.vc, p.nvar);
@@ -96,15 +121,21 @@ void weights(const QpProblem& p, const QpIterate& it, double* w) {
 }
 
 // The Newton direction: dy from the weighted normal equations
-// (A·W·Aᵀ)·dy = t + A·W·(u − X̃⁻¹·v), solved by givsol with H = amat;
+// (A·W·Aᵀ)·dy = t + A·W·(u − X̃⁻¹·v), solved by givsol with H = amat (or,
+// for a system study, by the banded factor's semi-normal equations);
 // then dx = W·(Aᵀ·dy − u + X̃⁻¹·v) and dz = X̃⁻¹·(v − Z·dx).
 void direction(const QpProblem& p, const QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
                recordio::OutputUnit& report) {
   const int m = p.ncons;
   const int n = p.nvar;
-  const givens::GivensProblem ls{n, m, p.ncdim, p.nrdim, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
-  const givens::GivensWorkspace gw{ws.hrow, ws.tws, ws.s, ws.rhsd, ws.ry, ws.d, ws.factor, ws.scratch};
-  givens::givsol(ls, s.iprint, s.epslngiv, gw, ws.dy, report);
+  if (ws.banded != nullptr) {
+    const givens::BandedProblem ls{n, m, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
+    givens::banded_solve_traced(*ws.banded, ls, s.epslngiv, s.iprint, ws.dy, report);
+  } else {
+    const givens::GivensProblem ls{n, m, p.ncdim, p.nrdim, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
+    const givens::GivensWorkspace gw{ws.hrow, ws.tws, ws.s, ws.rhsd, ws.ry, ws.d, ws.factor, ws.scratch};
+    givens::givsol(ls, s.iprint, s.epslngiv, gw, ws.dy, report);
+  }
 
   for (int j = 1; j <= n; ++j) ws.dx[j - 1] = 0.0;
   add_transposed_product(p, ws.dy, ws.dx);
@@ -161,7 +192,7 @@ QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSetting
   for (;;) {
     recordio::stop_if_interrupted();
     residuals(p, it, ws.t, ws.u, ws.v);
-    trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
+    if (trace.writes_summary()) trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
     const double index = convergence_index(p, it, ws);
     recordio::progress::inner_step(index);
     trace.iteration(it.k, it.mu, index);
@@ -188,7 +219,7 @@ QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSetting
 
 void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, const QpWorkspace& work,
             recordio::OutputUnit& report, recordio::OutputUnit& console) {
-  const QpTrace trace(report, console, settings.iprint);
+  const QpTrace trace(report, console, settings.iprint, work.banded != nullptr);
   trace.entry(problem);
   const int nflagged = shift_to_zero_bounds(problem, work.bound);
   trace.shifted(problem, nflagged);

@@ -18,6 +18,8 @@ using recordio::write;
 const Layout kFlags{"(16I5)"};
 const Layout kVector{"(5D16.4)"};
 const Layout kMatrixTitle{"(/,/,' Constraint matrix at the beginning of PQPIPD',/,/)"};
+// A constraint by its entries: the variable's number and its coefficient, four to a line.
+const Layout kEntries{"(4(I5,D15.4))"};
 const Layout kShiftedB{"(/,/,' Vector b modified for lower bounds',/,/)"};
 const Layout kShiftedC{"(/,/,' Vector c modified for lower bounds',/,/)"};
 const Layout kBanner{"(/,/,80('-'),/,/,28X,'Iterative Process Begins',/,/)"};
@@ -45,6 +47,16 @@ void QpTrace::entry(const QpProblem& p) const {
   recordio::write_free(report_, " xlowbd:");
   write(report_, kVector, first(p.xlowbd, p.nvar));
   write(report_, kMatrixTitle);
+  if (by_entries_) {
+    for (int i = 1; i <= p.ncons; ++i) {
+      recordio::WriteStatement column(report_, kEntries);
+      const std::span<const int> variables = p.amat.column_rows(i);
+      const double* values = p.amat.column_values(i);
+      for (std::size_t e = 0; e < variables.size(); ++e) column << variables[e] << values[e];
+      column.end();
+    }
+    return;
+  }
   // Each constraint's column in full: +0 where the pattern lists no entry.
   for (int i = 1; i <= p.ncons; ++i) {
     recordio::WriteStatement column(report_, kVector);

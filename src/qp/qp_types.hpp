@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "givens/banded_factor.hpp"
 #include "givens/factor.hpp"
 #include "qp/constraint_pattern.hpp"
 
@@ -92,6 +93,11 @@ struct QpWorkspace {
   double* dx = nullptr;           ///< n entries: Newton direction of the shifted x
   double* dy = nullptr;           ///< m entries: Newton direction of y
   double* dz = nullptr;           ///< n entries: Newton direction of z
+  /// When set, the Newton step's dy comes from this factor by the
+  /// semi-normal equations (a system study's programme, whose givsol T1
+  /// would grow with the square of the horizon); givsol and its arrays above
+  /// (hrow, tws, s, rhsd, ry, d, factor, scratch) are then not used.
+  givens::BandedFactor* banded = nullptr;
 };
 
 /// Owns a workspace for one constraint pattern and one set of trace and

@@ -1,0 +1,231 @@
+#include "givens/banded_factor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace talvore::givens {
+namespace {
+
+// Largest |values(i)|: NaN as soon as one entry is NaN, 0 over no entries.
+double largest_abs(const std::vector<double>& values) {
+  double largest = 0.0;
+  for (double v : values) {
+    const double a = std::fabs(v);
+    if (std::isnan(a)) return a;
+    if (a > largest) largest = a;
+  }
+  return largest;
+}
+
+// out(i) = in(i) + Σ_j H(j,i)·g(j) for every state i, over column i's entries.
+void add_transposed(const SparseMatrixView<const double>& H, const double* g, const double* in, double* out, int m) {
+  for (int i = 1; i <= m; ++i) {
+    const std::span<const int> measurements = H.column_rows(i);
+    const double* values = H.column_values(i);
+    double sum = in[i - 1];
+    for (std::size_t e = 0; e < measurements.size(); ++e) sum += values[e] * g[measurements[e] - 1];
+    out[i - 1] = sum;
+  }
+}
+
+// The weight of measurement j in the equations solved: 0 for one the
+// factorisation skips, as givsol leaves it out.
+double weight(const BandedProblem& p, int j, double epslgiv) {
+  const double w = p.w[j - 1];
+  return std::abs(w) < epslgiv ? 0.0 : w;
+}
+
+// e = r − Hᵀ·W·H·dy; f.g holds −W·H·dy afterwards.
+void normal_residual(BandedFactor& f, const BandedProblem& p, const double* dy, double epslgiv) {
+  for (int j = 1; j <= p.n; ++j) {
+    const std::span<const int> states = p.H.row_columns(j);
+    const int* places = p.H.row_places(j);
+    double sum = 0.0;
+    for (std::size_t e = 0; e < states.size(); ++e) sum += p.H.values[places[e]] * dy[states[e] - 1];
+    f.g[static_cast<std::size_t>(j - 1)] = -weight(p, j, epslgiv) * sum;
+  }
+  add_transposed(p.H, f.g.data(), f.r.data(), f.e.data(), p.m);
+}
+
+// 1/d(k), 0 where d(k) = 0 (a row no weighted measurement reached: its
+// component of the solution stays 0); and the summary of the weights.
+void summarise_weights(BandedFactor& f) {
+  for (std::size_t k = 0; k < f.d.size(); ++k) f.inverse_d[k] = f.d[k] != 0.0 ? 1.0 / f.d[k] : 0.0;
+  BandedSolveSummary& s = f.summary;
+  s.empty_rows = 0;
+  s.smallest_weight = 0.0;
+  s.largest_weight = 0.0;
+  for (double d : f.d) {
+    if (d == 0.0) {
+      ++s.empty_rows;
+      continue;
+    }
+    if (s.smallest_weight == 0.0 || d < s.smallest_weight) s.smallest_weight = d;
+    if (d > s.largest_weight) s.largest_weight = d;
+  }
+}
+
+}  // namespace
+
+BandedFactor::BandedFactor(const BandedStructure& s)
+    : structure(&s),
+      u(static_cast<std::size_t>(s.entries()), 0.0),
+      d(static_cast<std::size_t>(s.states()), 0.0),
+      hrow(static_cast<std::size_t>(s.states()), 0.0),
+      r(static_cast<std::size_t>(s.states()), 0.0),
+      e(static_cast<std::size_t>(s.states()), 0.0),
+      step(static_cast<std::size_t>(s.states()), 0.0),
+      g(static_cast<std::size_t>(s.measurements()), 0.0),
+      filled(static_cast<std::size_t>(s.states()), 0),
+      inverse_d(static_cast<std::size_t>(s.states()), 0.0) {
+  walked.reserve(static_cast<std::size_t>(s.states()));
+}
+
+void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
+  const BandedStructure& s = *f.structure;
+  std::fill(f.u.begin(), f.u.end(), 0.0);
+  std::fill(f.d.begin(), f.d.end(), 0.0);
+  std::fill(f.filled.begin(), f.filled.end(), 0);
+  double* hrow = f.hrow.data();
+  double* values = f.u.data();
+  const int* columns = s.columns();
+  BandedSolveSummary& sum = f.summary;
+  sum.rotated = sum.skipped = 0;
+  sum.rotations = 0;
+
+  for (int j : s.order()) {
+    double omega = p.w[j - 1];
+    if (std::abs(omega) < epslgiv) {
+      ++sum.skipped;
+      continue;
+    }
+    const std::span<const int> states = p.H.row_columns(j);
+    if (states.empty()) continue;
+    ++sum.rotated;
+    const int* places = p.H.row_places(j);
+    for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
+
+    // Up the parents from the first state. A measurement has entries only
+    // at the row it meets and in the columns of the last row it met.
+    f.walked.clear();
+    int k = states.front();
+    int from = 0;     // the last row met, 0 before the first
+    int left_in = 0;  // a row whose columns may still hold entries of the measurement when the walk ends
+    while (k != 0) {
+      f.walked.push_back(k);
+      const double h = hrow[k - 1];
+      const int begin = s.row_start(k), end = s.row_start(k + 1);
+      if (std::abs(h) <= epslgiv) {
+        // Passed over: go on while an entry is left to rotate.
+        bool left = false;
+        for (int at = begin; at < end && !left; ++at) left = std::abs(hrow[columns[at] - 1]) > epslgiv;
+        if (!left) {
+          left_in = k;
+          break;
+        }
+        from = k;
+        k = s.parent(k);
+        continue;
+      }
+      ++sum.rotations;
+      // A measurement whose only entry is h meets a row with no entry right
+      // of its diagonal yet: the rotation leaves U(k,l) = c̄·0 and sends
+      // nothing on, so only the weight changes: d(k) += ω·h². (The rooms
+      // and the thermal units' outputs reach their rows so: no division,
+      // no walk up the parents.)
+      const bool alone = from == 0 ? states.size() == 1 : s.row(from).size() == 1;
+      if (alone && !f.filled[static_cast<std::size_t>(k - 1)]) {
+        f.d[static_cast<std::size_t>(k - 1)] += omega * (h * h);
+        hrow[k - 1] = 0.0;
+        break;
+      }
+      f.filled[static_cast<std::size_t>(k - 1)] = 1;
+      // δ' = δ + ω·h², c̄ = δ/δ', s̄ = ω·h/δ'; hrow(l) ← r − h·f, U(k,l) ← c̄·f + s̄·r.
+      // (One division: most rotations meet rows of three or four entries, and
+      // the divisions were a sixth of the factorisation's time.)
+      const double delta = f.d[static_cast<std::size_t>(k - 1)];
+      const double deltap = delta + omega * (h * h);
+      const double inverse = 1.0 / deltap;
+      const double cbar = delta * inverse;
+      const double sbar = omega * h * inverse;
+      hrow[k - 1] = 0.0;
+      f.d[static_cast<std::size_t>(k - 1)] = deltap;
+      if (delta == 0.0) {
+        // An empty row (every f = 0) takes the measurement whole: U(k,l) = s̄·r,
+        // and the measurement is left with nothing (c̄ = 0 ends it).
+        for (int at = begin; at < end; ++at) {
+          const int l = columns[at];
+          values[at] = sbar * hrow[l - 1];
+          hrow[l - 1] = 0.0;
+        }
+        break;
+      }
+      for (int at = begin; at < end; ++at) {
+        const int l = columns[at];
+        const double r = hrow[l - 1];
+        const double fkl = values[at];
+        hrow[l - 1] = r - h * fkl;
+        values[at] = cbar * fkl + sbar * r;
+      }
+      if (std::abs(omega * cbar) < epslgiv) {  // little weight left: the measurement ends
+        left_in = k;
+        break;
+      }
+      omega = omega * cbar;
+      from = k;
+      k = s.parent(k);
+    }
+    // Back to +0: what a passed-over entry or an ended measurement left.
+    if (left_in != 0)
+      for (const int l : s.row(left_in)) hrow[l - 1] = 0.0;
+    for (const int r : f.walked) hrow[r - 1] = 0.0;
+  }
+  summarise_weights(f);
+}
+
+void solve_factored(const BandedFactor& f, double* z) {
+  const BandedStructure& s = *f.structure;
+  const int m = s.states();
+  const int* columns = s.columns();
+  const double* values = f.u.data();
+  // Uᵀ·z' = z: row k of U subtracts z'(k)·U(k,l) from the later z(l).
+  for (int k = 1; k <= m; ++k) {
+    const double zk = z[k - 1];
+    if (zk == 0.0) continue;
+    const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
+    for (int at = begin; at < end; ++at) z[columns[at] - 1] -= values[at] * zk;
+  }
+  for (int k = 1; k <= m; ++k) z[k - 1] *= f.inverse_d[static_cast<std::size_t>(k - 1)];
+  // U·z' = z, from the last row up.
+  for (int k = m; k >= 1; --k) {
+    double sum = z[k - 1];
+    const int begin = s.row_start(k), end = begin + static_cast<int>(s.row(k).size());
+    for (int at = begin; at < end; ++at) sum -= values[at] * z[columns[at] - 1];
+    z[k - 1] = sum;
+  }
+}
+
+void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy) {
+  factorise(f, p, epslgiv);
+  // r = t + Hᵀ·W·(u − v/x).
+  for (int j = 1; j <= p.n; ++j) {
+    f.g[static_cast<std::size_t>(j - 1)] = weight(p, j, epslgiv) * (p.u[j - 1] - p.v[j - 1] / p.x[j - 1]);
+  }
+  add_transposed(p.H, f.g.data(), p.t, f.r.data(), p.m);
+  std::copy(f.r.begin(), f.r.end(), dy);
+  solve_factored(f, dy);
+
+  normal_residual(f, p, dy, epslgiv);
+  f.summary.residual_before = largest_abs(f.e);
+  f.step = f.e;
+  solve_factored(f, f.step.data());
+  for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+  f.summary.residual_after = 0.0;
+  if (trace) {
+    normal_residual(f, p, dy, epslgiv);
+    f.summary.residual_after = largest_abs(f.e);
+  }
+}
+
+}  // namespace talvore::givens

@@ -1,0 +1,57 @@
+// The trace of the banded solve: bounded by the size of the problem (no
+// factor is listed entry by entry), and what tells whether the step can be
+// trusted: the factor's size, the measurements rotated and skipped, the
+// spread of the row weights, and the residual of the normal equations
+// before and after the refinement.
+#include <span>
+
+#include "givens/banded_factor.hpp"
+#include "givens/trace_level.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/write_statement.hpp"
+
+namespace talvore::givens {
+namespace {
+
+using recordio::Layout;
+using recordio::write;
+
+// The layouts, parsed on first use: a data file's run never parses them.
+struct BandedLayouts {
+  const Layout kHeader{
+      "(/,/,' Number of measurements  = ',I6,/,' Number of states =',I6,/,' Entries of the banded factor U =',I9,/,' Band of U =',I6,/,/)"};
+  const Layout kVector{"(5D16.4)"};
+  const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
+  const Layout kSummary{
+      "(/,' Measurements rotated = ',I6,'   skipped = ',I6,'   rotations at a row = ',I9,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Largest residual of the normal equations = ',D12.5,' before refinement, ',D12.5,' after',/)"};
+  const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
+};
+
+const BandedLayouts& layouts() {
+  static const BandedLayouts layouts;
+  return layouts;
+}
+
+}  // namespace
+
+void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
+                         recordio::OutputUnit& report) {
+  const auto& L = layouts();
+  const BandedStructure& s = *f.structure;
+  if (iprint >= trace::kDetail) write(report, L.kHeader, p.n, p.m, s.entries(), s.band());
+  if (iprint == trace::kFull) {
+    write(report, L.kWeightsTitle);
+    write(report, L.kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
+  }
+  banded_solve(f, p, epslgiv, iprint >= trace::kFull, dy);
+  if (iprint < trace::kFull) return;
+  const BandedSolveSummary& m = f.summary;
+  write(report, L.kSummary, m.rotated, m.skipped, static_cast<int>(m.rotations), m.smallest_weight, m.largest_weight,
+        m.empty_rows, m.residual_before, m.residual_after);
+  if (iprint == trace::kFull) {
+    write(report, L.kDTitle);
+    write(report, L.kVector, std::span<const double>(f.d));
+  }
+}
+
+}  // namespace talvore::givens

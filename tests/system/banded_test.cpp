@@ -1,0 +1,354 @@
+// The banded factor and its semi-normal solve against the dense givsol the
+// .dad path is checked with (tests/reference), on real iterates of system
+// QPs: PQPIPD is run over the banded factor for a number of Newton steps,
+// stopped, and the Newton system it would solve next is formed from where it
+// stopped. Both solvers are measured against a third solution, the normal
+// equations formed and solved in long double by the test itself.
+//
+// Measured (the tolerances below), over 11 iterates of each of six studies
+// (early and late in a cold first QP and in a warm-started third one): the
+// banded step is within 6.4e-9 relative (largest |difference| over largest
+// |dy|) of the long double solution, and within 6.4e-9 of the dense step;
+// the dense step itself is within 4.7e-10 of the long double solution. Both
+// leave out the measurements whose weight is below the tolerance (1e-12),
+// as givsol does: late in a QP those decide some duals, and a step that
+// kept them would differ from the dense one by up to 0.34.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "givens/banded_factor.hpp"
+#include "qp/pqpipd.hpp"
+#include "reference/dense_givsol.hpp"
+#include "study/read_study.hpp"
+#include "support/capture.hpp"
+#include "system/outer_loop.hpp"
+#include "system/programme.hpp"
+#include "system/qp_storage.hpp"
+#include "system/recipe.hpp"
+#include "system/studies.hpp"
+
+namespace talvore::system {
+namespace {
+
+using Vec = std::vector<double>;
+
+// One Newton system: H = Aᵀ (n × m) held by the programme's pattern, and its data.
+struct NewtonSystem {
+  const qp::ConstraintPattern* pattern = nullptr;
+  Vec amat, t, u, v, x, w;
+  int n = 0, m = 0;
+  int dense = 0;  // the total-water rows, last
+  givens::SparseMatrixView<const double> H() const { return {pattern, amat.data()}; }
+  givens::BandedProblem problem() const { return {n, m, H(), t.data(), u.data(), v.data(), x.data(), w.data()}; }
+};
+
+double largest(const Vec& v) {
+  double m = 0.0;
+  for (double x : v) m = std::max(m, std::fabs(x));
+  return m;
+}
+
+// The programme at `xext` (duals y), PQPIPD over the banded factor for
+// `steps` Newton steps from `x0`, `z0`, `y0`, `mu`, and the Newton system at
+// the point where it stopped, formed as the solver forms it.
+NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec& y, Vec x, Vec z, Vec dual, double mu,
+                            int steps) {
+  Programme p(model);
+  build_programme(model, xext, y, p);
+  SystemQpStorage storage(model.pattern, model.layout.water_plants());
+  const std::vector<int> flagged(static_cast<std::size_t>(model.nvar()), 1);
+  qp::QpProblem problem{model.ncons(),
+                        model.nvar(),
+                        model.nvar(),
+                        model.ncons(),
+                        model.nvar() + model.ncons(),
+                        p.c.data(),
+                        p.q.data(),
+                        {&model.pattern, p.amat.data()},
+                        p.b.data(),
+                        flagged.data(),
+                        p.xlowbd.data()};
+  qp::QpIterate it;
+  it.x = x.data();
+  it.y = dual.data();
+  it.z = z.data();
+  it.mu = mu;
+  const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0};
+  recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
+  recordio::OutputUnit null_console = recordio::OutputUnit::discarding(-1);
+  qp::PQPIPD(problem, it, settings, storage.view(), null_report, null_console);
+
+  // b and c are left shifted; x comes back unshifted: x̃ = x − l.
+  NewtonSystem s;
+  s.pattern = &model.pattern;
+  s.amat = p.amat;
+  s.n = model.nvar();
+  s.m = model.ncons();
+  s.dense = model.layout.water_plants();
+  const auto A = s.H();
+  s.x.resize(static_cast<std::size_t>(s.n));
+  for (int j = 0; j < s.n; ++j) s.x[j] = x[j] - p.xlowbd[j];
+  s.t = p.b;
+  for (int i = 1; i <= s.m; ++i) {
+    const auto vars = A.column_rows(i);
+    const double* a = A.column_values(i);
+    for (std::size_t e = 0; e < vars.size(); ++e) s.t[i - 1] -= a[e] * s.x[vars[e] - 1];
+  }
+  s.u.resize(static_cast<std::size_t>(s.n));
+  s.v.resize(static_cast<std::size_t>(s.n));
+  s.w.resize(static_cast<std::size_t>(s.n));
+  for (int j = 1; j <= s.n; ++j) {
+    double uj = (p.c[j - 1] - z[j - 1]) + p.q[j - 1] * s.x[j - 1];
+    const auto rows = A.row_columns(j);
+    const int* places = A.row_places(j);
+    for (std::size_t e = 0; e < rows.size(); ++e) uj -= A.values[places[e]] * dual[rows[e] - 1];
+    s.u[j - 1] = uj;
+    s.v[j - 1] = it.mu - s.x[j - 1] * z[j - 1];
+    s.w[j - 1] = 1.0 / (z[j - 1] / s.x[j - 1] + p.q[j - 1]);
+  }
+  return s;
+}
+
+// dy by the dense givsol of the .dad path.
+Vec dense_step(const NewtonSystem& s) {
+  const int n = s.n, m = s.m, mn = m + n;
+  Vec H(static_cast<std::size_t>(n) * mn, 0.0), hrow(mn), T1(static_cast<std::size_t>(n) * n), tws(n), sv(m), rhsd(n),
+      ry(m), U(static_cast<std::size_t>(m) * m), ut1(static_cast<std::size_t>(mn) * mn), d(mn), dy(m);
+  const MatrixView Hv{H.data(), n};
+  for (int j = 1; j <= n; ++j) {
+    const auto rows = s.H().row_columns(j);
+    const int* places = s.H().row_places(j);
+    for (std::size_t e = 0; e < rows.size(); ++e) Hv(j, rows[e]) = s.amat[places[e]];
+  }
+  const reference::DenseGivensProblem p{n, m, n, m, Hv, s.t.data(), s.u.data(), s.v.data(), s.x.data(), s.w.data()};
+  const reference::DenseGivensWorkspace ws{hrow.data(),
+                                           MatrixView{T1.data(), n},
+                                           tws.data(),
+                                           sv.data(),
+                                           rhsd.data(),
+                                           ry.data(),
+                                           MatrixView{U.data(), m},
+                                           MatrixView{ut1.data(), mn},
+                                           d.data()};
+  recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
+  reference::givsol(p, 0, 1e-12, ws, dy.data(), null_report);
+  return dy;
+}
+
+// dy from the normal equations formed and solved by Cholesky in long double,
+// over the measurements both solvers rotate (weights not below 1e-12); a
+// state no measurement reaches (a zero row) gets 0, as both solvers give it.
+Vec long_double_step(const NewtonSystem& s) {
+  const int n = s.n, m = s.m;
+  std::vector<long double> M(static_cast<std::size_t>(m) * m, 0.0L), r(m, 0.0L);
+  const auto A = s.H();
+  for (int j = 1; j <= n; ++j) {
+    const auto rows = A.row_columns(j);
+    const int* places = A.row_places(j);
+    if (std::fabs(s.w[j - 1]) < 1e-12) continue;
+    const long double w = s.w[j - 1];
+    const long double g = w * ((long double)s.u[j - 1] - (long double)s.v[j - 1] / s.x[j - 1]);
+    for (std::size_t a = 0; a < rows.size(); ++a) {
+      r[rows[a] - 1] += (long double)A.values[places[a]] * g;
+      for (std::size_t b = 0; b < rows.size(); ++b)
+        M[(rows[a] - 1) * m + (rows[b] - 1)] += w * A.values[places[a]] * A.values[places[b]];
+    }
+  }
+  for (int i = 0; i < m; ++i) r[i] += s.t[i];
+  for (int k = 0; k < m; ++k) {  // M = L·Lᵀ in place
+    if (M[k * m + k] <= 0.0L) {
+      for (int i = 0; i < m; ++i) M[i * m + k] = M[k * m + i] = 0.0L;
+      M[k * m + k] = 1.0L;
+      r[k] = 0.0L;
+      continue;
+    }
+    M[k * m + k] = std::sqrt(M[k * m + k]);
+    for (int i = k + 1; i < m; ++i) M[i * m + k] /= M[k * m + k];
+    for (int j = k + 1; j < m; ++j)
+      for (int i = j; i < m; ++i) M[i * m + j] -= M[i * m + k] * M[j * m + k];
+  }
+  for (int i = 0; i < m; ++i) {
+    for (int k = 0; k < i; ++k) r[i] -= M[i * m + k] * r[k];
+    r[i] /= M[i * m + i];
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    for (int k = i + 1; k < m; ++k) r[i] -= M[k * m + i] * r[k];
+    r[i] /= M[i * m + i];
+  }
+  return Vec(r.begin(), r.end());
+}
+
+double relative_difference(const Vec& a, const Vec& b) {
+  double diff = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff = std::max(diff, std::fabs(a[i] - b[i]));
+  return diff / std::max(largest(b), 1e-300);
+}
+
+struct Measured {
+  double banded_vs_dense = 0.0, banded_error = 0.0, dense_error = 0.0;
+};
+
+// The tolerances of the comment at the top, and the worst figures seen.
+void expect_accurate(const Measured& m, double& worst_vs_dense, double& worst_error, double& worst_dense) {
+  EXPECT_LE(m.banded_error, 1e-8);
+  EXPECT_LE(m.banded_vs_dense, 1e-8);
+  worst_vs_dense = std::max(worst_vs_dense, m.banded_vs_dense);
+  worst_error = std::max(worst_error, m.banded_error);
+  worst_dense = std::max(worst_dense, m.dense_error);
+}
+
+// Every measure of one Newton system.
+Measured measure(const NewtonSystem& s) {
+  givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
+  givens::BandedFactor factor(structure);
+  Vec dy(static_cast<std::size_t>(s.m));
+  givens::banded_solve(factor, s.problem(), 1e-12, false, dy.data());
+  const Vec dense = dense_step(s);
+  const Vec exact = long_double_step(s);
+  return {relative_difference(dy, dense), relative_difference(dy, exact), relative_difference(dense, exact)};
+}
+
+// Iterates of the first QP (cold start) and of a later one (warm start,
+// duals in the Hessian) of a study.
+void check_study(const study::SystemStudy& study, HessianForm form) {
+  const SystemModel model(study, form);
+  const QpStart start = qp_start(model);
+  const Vec xext = starting_point(model);
+  const Vec zero(static_cast<std::size_t>(model.ncons()), 0.0);
+  std::vector<int> steps_taken = {1, 4, 8, 12, 16, 20, 25};
+  double worst_vs_dense = 0.0, worst_error = 0.0, worst_dense = 0.0;
+  for (int steps : steps_taken) {
+    SCOPED_TRACE(::testing::Message() << study.file << ", first QP, " << steps << " steps");
+    const Measured m = measure(iterate_system(model, xext, zero, start.x, start.z, start.y, 0.1, steps));
+    expect_accurate(m, worst_vs_dense, worst_error, worst_dense);
+  }
+  // Two outer iterations, then the third QP from its warm start.
+  SystemSettings settings = choose_settings(study.solver);
+  settings.maxext = 1;
+  SystemState state;
+  state.xext = xext;
+  recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
+  recordio::OutputUnit null_console = recordio::OutputUnit::discarding(-1);
+  system_outer_loop(model, settings, state, null_report, null_console);
+  Vec x = state.x, z = state.z;
+  const double mu = follow_on_start(model, state.xext, settings.sigma, x, z);
+  for (int steps : {1, 5, 10, 14}) {
+    SCOPED_TRACE(::testing::Message() << study.file << ", third QP, " << steps << " steps");
+    const Measured m = measure(iterate_system(model, state.xext, state.y, x, z, state.y, mu, steps));
+    expect_accurate(m, worst_vs_dense, worst_error, worst_dense);
+  }
+  std::printf("%s: banded against dense %.2g, against long double %.2g; dense against long double %.2g\n",
+              study.file.c_str(), worst_vs_dense, worst_error, worst_dense);
+}
+
+TEST(BandedSolve, AgreesWithTheDenseGivsolOnRealIterates) {
+  check_study(testing::textbook_hydrothermal(), HessianForm::diagonal);
+  check_study(testing::three_thermal_losses(), HessianForm::diagonal);
+  check_study(testing::cascade(0), HessianForm::diagonal);
+  check_study(testing::cascade(2), HessianForm::diagonal);
+  check_study(testing::cascade(2), HessianForm::loss_modes);
+  check_study(study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"), HessianForm::diagonal);
+}
+
+// A state no weighted measurement reaches (its limit row, when both the
+// output and its room have weights below the tolerance) keeps an empty
+// factor row: d = 0, and its component of dy is 0, as the dense givsol gives
+// it; every other component agrees with the dense step.
+TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
+  const study::SystemStudy study = testing::cascade(2);
+  const SystemModel model(study, HessianForm::diagonal);
+  const QpStart start = qp_start(model);
+  NewtonSystem s = iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0),
+                                  start.x, start.z, start.y, 0.1, 3);
+  const SystemLayout& v = model.layout;
+  // Below the tolerance, skipped (a weight of 0 would make the dense step's
+  // division by the weights undefined).
+  s.w[static_cast<std::size_t>(v.output(2, 0) - 1)] = 1e-13;
+  s.w[static_cast<std::size_t>(v.unit_room(2, 0) - 1)] = 1e-13;
+  givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
+  givens::BandedFactor factor(structure);
+  Vec dy(static_cast<std::size_t>(s.m));
+  givens::banded_solve(factor, s.problem(), 1e-12, true, dy.data());
+  const int unreached = v.unit_upper(2, 0);
+  EXPECT_EQ(factor.d[static_cast<std::size_t>(unreached - 1)], 0.0);
+  EXPECT_EQ(factor.summary.empty_rows, 1);
+  EXPECT_EQ(factor.summary.skipped, 2);
+  EXPECT_EQ(dy[static_cast<std::size_t>(unreached - 1)], 0.0);
+  const Vec dense = dense_step(s);
+  EXPECT_EQ(dense[static_cast<std::size_t>(unreached - 1)], 0.0);
+  for (double x : dy) EXPECT_TRUE(std::isfinite(x));
+  EXPECT_LE(relative_difference(dy, dense), 1e-8);
+  EXPECT_LE(relative_difference(dy, long_double_step(s)), 1e-8);
+}
+
+// The factor is Hᵀ·W·H: Uᵀ·D·U formed from it equals the normal matrix
+// formed from H, entry by entry, to rounding.
+TEST(BandedSolve, FactorIsTheNormalMatrix) {
+  const study::SystemStudy study = study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml");
+  const SystemModel model(study, HessianForm::diagonal);
+  const QpStart start = qp_start(model);
+  const NewtonSystem s = iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0),
+                                        start.x, start.z, start.y, 0.1, 6);
+  givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
+  givens::BandedFactor f(structure);
+  givens::factorise(f, s.problem(), 1e-12);
+  const int m = s.m;
+  std::vector<double> normal(static_cast<std::size_t>(m) * m, 0.0), U(static_cast<std::size_t>(m) * m, 0.0);
+  const auto A = s.H();
+  for (int j = 1; j <= s.n; ++j) {
+    const auto rows = A.row_columns(j);
+    const int* places = A.row_places(j);
+    for (std::size_t a = 0; a < rows.size(); ++a)
+      for (std::size_t b = 0; b < rows.size(); ++b)
+        normal[(rows[a] - 1) * m + rows[b] - 1] += s.w[j - 1] * A.values[places[a]] * A.values[places[b]];
+  }
+  for (int k = 1; k <= m; ++k) {
+    U[(k - 1) * m + k - 1] = 1.0;
+    const auto row = structure.row(k);
+    for (std::size_t e = 0; e < row.size(); ++e) U[(k - 1) * m + row[e] - 1] = f.u[structure.row_start(k) + e];
+  }
+  double scale = 0.0;
+  for (double x : normal) scale = std::max(scale, std::fabs(x));
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < m; ++k) sum += U[k * m + i] * f.d[k] * U[k * m + j];
+      EXPECT_NEAR(sum, normal[i * m + j], 1e-13 * scale) << i + 1 << ", " << j + 1;
+    }
+}
+
+// Work and memory of a Newton step grow linearly with the horizon: the
+// factor's entries and the rotations of one factorisation are a·T + b
+// exactly (equal steps from 24 to 48 and from 48 to 72 intervals), and the
+// band does not change.
+TEST(BandedSolve, WorkAndMemoryGrowLinearlyWithTheHorizon) {
+  for (HessianForm form : {HessianForm::diagonal, HessianForm::loss_modes}) {
+    std::vector<long> entries, rotations;
+    std::vector<int> bands;
+    for (int T : {24, 48, 72}) {
+      const study::SystemStudy study = testing::long_cascade(T, 2);
+      const SystemModel model(study, form);
+      const QpStart start = qp_start(model);
+      const NewtonSystem s =
+          iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0), start.x,
+                         start.z, start.y, 0.1, 1);
+      givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
+      givens::BandedFactor f(structure);
+      givens::factorise(f, s.problem(), 1e-12);
+      entries.push_back(structure.entries());
+      rotations.push_back(f.summary.rotations);
+      bands.push_back(structure.band());
+    }
+    EXPECT_EQ(entries[2] - entries[1], entries[1] - entries[0]);
+    EXPECT_EQ(rotations[2] - rotations[1], rotations[1] - rotations[0]);
+    EXPECT_EQ(bands[0], bands[1]);
+    EXPECT_EQ(bands[1], bands[2]);
+  }
+}
+
+}  // namespace
+}  // namespace talvore::system
