@@ -1,9 +1,9 @@
 // The bundled example studies (examples/*.toml): each is read and passes the
 // data check without a finding; with the general NLP solver named by
-// TALVORE_MULTI (the Ipopt peer that reads the same files), each solves and
+// TALVORE_IPOPT_MULTI (the Ipopt peer that reads the same files), each solves and
 // shows at its optimum what the example is for.
 //
-//   TALVORE_MULTI=/path/to/hts_multi build/tests/study_tests --gtest_filter='Examples*'
+//   TALVORE_IPOPT_MULTI=/path/to/hts_multi build/tests/study_tests --gtest_filter='Examples*'
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,8 @@ void PrintTo(const ExampleOptimum& row, std::ostream* os) { *os << row.file; }
 class ExamplesWithThePeer : public ::testing::TestWithParam<ExampleOptimum> {};
 
 TEST_P(ExamplesWithThePeer, SolveAndShowWhatTheyAreFor) {
-  const char* peer = std::getenv("TALVORE_MULTI");
-  if (peer == nullptr || *peer == '\0') GTEST_SKIP() << "TALVORE_MULTI names no peer";
+  const char* peer = std::getenv("TALVORE_IPOPT_MULTI");
+  if (peer == nullptr || *peer == '\0') GTEST_SKIP() << "TALVORE_IPOPT_MULTI names no peer";
   const json r = solved_by_peer(peer, example(GetParam().file));
   ASSERT_FALSE(r.is_discarded());
   EXPECT_EQ(r["status"], "Solve_Succeeded");
