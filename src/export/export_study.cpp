@@ -7,6 +7,7 @@
 #include "driver/diagnostics.hpp"
 #include "driver/phases.hpp"
 #include "export/export_kinds.hpp"
+#include "export/findings_text.hpp"
 #include "export/number_text.hpp"
 #include "export/run_status.hpp"
 #include "export/silent_solve.hpp"
@@ -26,12 +27,15 @@ constexpr std::string_view kDataExtension = ".dad";
 
 using recordio::printable;
 
-// The summary's first part: the status, and the totals of a schedule.
+// The summary's first part: the status, and the totals of a schedule; then
+// the data check's findings, as the likely cause of a run that stopped.
 std::string outcome_words(const StudyResults& r) {
   const std::string status(run_status(r.outcome, r.history).name);
-  if (!r.converged()) return status + " (no schedule, no CSV)";
-  return status + ", thermal cost " + rounded(r.thermal_cost) + " $, water value " + rounded(r.water_value) +
-         " $/Hm3";
+  std::string words = r.converged() ? status + ", thermal cost " + rounded(r.thermal_cost) + " $, water value " +
+                                          rounded(r.water_value) + " $/Hm3"
+                                    : status + " (no schedule, no CSV)";
+  if (!r.warnings.empty()) words += (r.converged() ? "; " : "; likely cause, ") + printable(findings_words(r.warnings));
+  return words;
 }
 
 // Why a file of an export's name is not replaced; empty when it may be.

@@ -1,6 +1,9 @@
 #include "export/html_page.hpp"
 
+#include <cmath>
+
 #include "export/charts.hpp"
+#include "export/findings_text.hpp"
 #include "export/html_text.hpp"
 #include "export/number_text.hpp"
 #include "export/run_status.hpp"
@@ -19,7 +22,7 @@ svg.chart { display: block; max-width: 100%; height: auto; border: 1px solid #dd
 table { border-collapse: collapse; font-size: 0.9em; }
 th, td { border: 1px solid #ccc; padding: 3px 8px; }
 td { text-align: right; font-variant-numeric: tabular-nums; }
-td.limits { text-align: left; }
+td.limits, td.text { text-align: left; }
 th { background: #f3f3f3; }
 dl.totals { display: grid; grid-template-columns: max-content max-content; gap: 4px 16px; }
 dl.totals dt { font-weight: bold; }
@@ -40,7 +43,12 @@ std::string status_paragraph(const StudyResults& r) {
     if (!r.history.empty())
       text += " The last step norm, " + rounded(r.history.back().xnorm) + ", is within epsext = " +
               rounded(r.epsext) + ".";
-    return "<p id=\"status\" class=\"status converged\">" + html_escaped(text) + "</p>\n";
+    std::string paragraph = "<p id=\"status\" class=\"status converged\">" + html_escaped(text);
+    // A schedule answers the data as read: a slip the check found is said at the top.
+    if (!r.warnings.empty())
+      paragraph += "<br>\n<strong id=\"warned\">Check the data first: " + html_escaped(findings_words(r.warnings)) +
+                   ".</strong>";
+    return paragraph + "</p>\n";
   }
   std::string text = "Stopped without converging: " + std::string(status.words);
   if (r.outcome == model::OuterOutcome::qp_failed && !r.history.empty())
@@ -48,9 +56,49 @@ std::string status_paragraph(const StudyResults& r) {
             std::to_string(r.history.back().kext) + ")";
   else
     text += " after " + outer;
-  text += ". There is no schedule: the chart and the table show the last iterate, the point the run stopped at, "
-          "which is not a solution.";
-  return "<p id=\"status\" class=\"status stopped\">" + html_escaped(text) + "</p>\n";
+  text += ".";
+  std::string paragraph = "<p id=\"status\" class=\"status stopped\">" + html_escaped(text);
+  if (const std::string cause = likely_cause(r); !cause.empty())
+    paragraph += "<br>\n<strong id=\"likely-cause\">Likely cause, " + html_escaped(cause) + ".</strong>";
+  paragraph += "<br>\n" + html_escaped("There is no schedule: the chart and the table show the last iterate, the point "
+                                       "the run stopped at, which is not a solution.");
+  return paragraph + "</p>\n";
+}
+
+// A value of a warning as its line shows it; a range's open end is blank.
+std::string warning_value(double v) { return std::isnan(v) ? std::string() : rounded(v); }
+
+std::string warnings_section(const StudyResults& r) {
+  std::string t = "<h2 id=\"warnings-heading\">Warnings</h2>\n";
+  if (r.warnings.empty()) return t + "<p id=\"warnings\">None: the data check found nothing to warn about.</p>\n";
+  t += "<p>The data check's findings, before the solve (the same lines went to standard error):</p>\n"
+       "<div class=\"table-box\">\n<table id=\"warnings\">\n<thead><tr><th>Field</th><th>Value</th><th>Range</th>"
+       "<th>Record</th><th>Warning</th></tr></thead>\n<tbody>\n";
+  for (const model::Finding& f : r.warnings) {
+    std::string unit;
+    if (!f.unit.empty()) unit = "&nbsp;" + html_escaped(f.unit);
+    std::string value = f.kind == model::FindingKind::title_control_character ? f.text : warning_value(f.value);
+    std::string range;
+    if (!std::isnan(f.lowest) || !std::isnan(f.highest)) {
+      range = std::isnan(f.lowest) ? "at most " : warning_value(f.lowest);
+      if (!std::isnan(f.lowest)) range += std::isnan(f.highest) ? " or more" : " to ";
+      range += warning_value(f.highest);
+      range += unit;
+    }
+    t += "<tr><td class=\"text\">";
+    t += html_escaped(f.field);
+    t += "</td><td>";
+    t += html_escaped(value);
+    t += unit;
+    t += "</td><td>";
+    t += range;
+    t += "</td><td>";
+    t += std::to_string(f.record);
+    t += "</td><td class=\"text\">";
+    t += html_escaped(model::message(f));
+    t += "</td></tr>\n";
+  }
+  return t + "</tbody>\n</table>\n</div>\n";
 }
 
 std::string binding_limits(const IntervalResult& x) {
@@ -158,6 +206,7 @@ std::string html_page(const StudyResults& r) {
   } else {
     page += "<h2>Last iterate (not a solution)</h2>\n" + last_iterate_table(r);
   }
+  page += warnings_section(r);
   return page + "</body>\n</html>\n";
 }
 
