@@ -146,7 +146,7 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
       continue;
     }
     try {
-      recordio::write_whole_file(path, kind.text(results));
+      recordio::write_whole_file(path, kind.text(results, options));
       add(written, path);
     } catch (const recordio::WriteFailure& f) {
       std::fprintf(diagnostics, "talvore-export: cannot write %s: %s\n", printable(f.path).c_str(), f.reason.c_str());

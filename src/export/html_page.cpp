@@ -4,6 +4,7 @@
 
 #include "export/charts.hpp"
 #include "export/findings_text.hpp"
+#include "export/outcome_text.hpp"
 #include "export/html_text.hpp"
 #include "export/number_text.hpp"
 #include "export/run_status.hpp"
@@ -31,18 +32,9 @@ dl.totals dd { margin: 0; }
 
 std::string cell(double v) { return "<td>" + rounded(v) + "</td>"; }
 
-std::string plural(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string status_paragraph(const StudyResults& r) {
-  const RunStatus status = run_status(r.outcome, r.history);
-  const std::string outer = plural(static_cast<std::size_t>(r.outer_iterations), "outer iteration", "outer iterations");
+  const std::string text = outcome_sentence(r);
   if (r.converged()) {
-    std::string text = "Converged in " + outer + ": the schedule below is the solution.";
-    if (!r.history.empty())
-      text += " The last step norm, " + rounded(r.history.back().xnorm) + ", is within epsext = " +
-              rounded(r.epsext) + ".";
     std::string paragraph = "<p id=\"status\" class=\"status converged\">" + html_escaped(text);
     // A schedule answers the data as read: a slip the check found is said at the top.
     if (!r.warnings.empty())
@@ -50,13 +42,6 @@ std::string status_paragraph(const StudyResults& r) {
                    ".</strong>";
     return paragraph + "</p>\n";
   }
-  std::string text = "Stopped without converging: " + std::string(status.words);
-  if (r.outcome == model::OuterOutcome::qp_failed && !r.history.empty())
-    text += " (" + std::to_string(r.history.back().k) + " QP iterations in outer iteration " +
-            std::to_string(r.history.back().kext) + ")";
-  else
-    text += " after " + outer;
-  text += ".";
   std::string paragraph = "<p id=\"status\" class=\"status stopped\">" + html_escaped(text);
   if (const std::string cause = likely_cause(r); !cause.empty())
     paragraph += "<br>\n<strong id=\"likely-cause\">Likely cause, " + html_escaped(cause) + ".</strong>";

@@ -170,7 +170,9 @@ TEST(ExportBatch, CommandLinesThatCannotRun) {
     const testing::ProgramRun run = testing::run_export(dir, c.arguments);
     EXPECT_EQ(run.status, 100);
     EXPECT_EQ(run.diagnostics.rfind(c.message, 0), 0u) << run.diagnostics;
-    EXPECT_NE(run.diagnostics.find("usage: talvore-export [--csv] [--json] [--html] [--force] [-o DIR] NAME..."), std::string::npos);
+    EXPECT_NE(run.diagnostics.find("usage: talvore-export [--csv] [--json] [--html] [--text] [--decimal-comma]\n"
+                                   "                      [--force] [-o DIR] NAME..."),
+              std::string::npos);
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"tres.dad", "stdin.txt", "console.out", "console.err"}));
   }
