@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "input/data_rejected.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
+#include "recordio/open_file.hpp"
 #include "recordio/out_of_memory.hpp"
 #include "recordio/progress_line.hpp"
 #include "recordio/refusal.hpp"
@@ -92,9 +94,7 @@ int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* d
       status = run(units, diagnostics);
     } else {
       check_file_names(*study);
-      if (!data_file_exists(study->data)) {
-        throw recordio::IoError{recordio::error::file_not_found, recordio::unit::data_file, study->data, ""};
-      }
+      if (!data_file_exists(study->data)) throw recordio::file_not_opened(recordio::unit::data_file, study->data, ENOENT);
       status = run_study(units, *study, diagnostics);
     }
   } catch (const recordio::IoError& e) {

@@ -53,7 +53,7 @@ std::string refusal_to_replace(const std::string& path, const ExportKind& kind, 
       if (force) return "";
       return printable(path) + " is not a " + std::string(kind.words) +
              " written by talvore-export (it does not begin as they do): it was left as it was and nothing was "
-             "written in its place; move it away, or give --force to replace it";
+             "written in its place; move it away, or " + std::string(recordio::kGiveForce);
   }
   return "";
 }
