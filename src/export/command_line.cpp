@@ -1,5 +1,7 @@
 #include "export/command_line.hpp"
 
+#include "recordio/printable.hpp"
+
 namespace talvore::exports {
 
 const char* usage_text() {
@@ -42,7 +44,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
       options.output_folder = arguments[++i];
       if (options.output_folder.empty()) throw UsageError{"-o needs a folder"};
     } else {
-      throw UsageError{"unknown option " + a};
+      throw UsageError{recordio::unknown_option(a)};
     }
   }
   if (!options.csv && !options.json && !options.html && !options.text) options.csv = options.json = options.html = true;
