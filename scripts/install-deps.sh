@@ -11,6 +11,8 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 # export tests decode the browser's screenshots with zlib.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
+# The page tests read the browser's printed PDFs with pdfinfo and pdftotext.
+command -v pdftotext >/dev/null 2>&1 || need+=(poppler-utils)
 # The study file (NAME.toml) is read with toml++.
 [ -f /usr/include/toml++/toml.h ] || need+=(libtomlplusplus-dev)
 for extra in "$@"; do

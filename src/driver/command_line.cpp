@@ -7,6 +7,7 @@
 #include "driver/run.hpp"
 #include "driver/system_run.hpp"
 #include "recordio/io_error.hpp"
+#include "recordio/printable.hpp"
 #include "recordio/units.hpp"
 
 namespace talvore::driver {
@@ -100,7 +101,7 @@ int run_command_line(std::span<const char* const> arguments, const char* version
     case CommandLine::Action::help: return print(console_out, diagnostics, std::string(kUsage) + kAbout);
     case CommandLine::Action::version: return print(console_out, diagnostics, std::string("talvore ") + version + "\n");
     case CommandLine::Action::usage_error:
-      std::fprintf(diagnostics, "talvore: unknown option %s\n%s", line.unknown.c_str(), kUsage);
+      std::fprintf(diagnostics, "talvore: %s\n%s", recordio::unknown_option(line.unknown).c_str(), kUsage);
       return kUsageError;
     case CommandLine::Action::studies: break;
   }

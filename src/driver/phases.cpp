@@ -26,8 +26,8 @@ void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, record
 
   // Said before the solve, which may take long or fail without a word of why.
   study.warnings = model::check_data(study.md);
-  for (const std::string& warning : study.warnings)
-    std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", warning.c_str(),
+  for (const model::Finding& warning : study.warnings)
+    std::fprintf(diagnostics, "talvore: warning: %s, file %s\n", model::message(warning).c_str(),
                  recordio::printable(data.name()).c_str());
   std::fflush(diagnostics);
 

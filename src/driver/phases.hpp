@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/model_data.hpp"
+#include "model/data_check.hpp"
 #include "model/model.hpp"
 #include "model/outer_loop.hpp"
 #include "recordio/input_unit.hpp"
@@ -19,7 +20,7 @@ namespace talvore::driver {
 /// converted, the data check's findings, the model, and what the loop left behind.
 struct SolvedStudy {
   input::ModelData md;
-  std::vector<std::string> warnings;  ///< the data check's findings, as printed
+  std::vector<model::Finding> warnings;  ///< the data check's findings, each printed as one warning
   model::Model model;
   model::OuterState state;
   model::OuterOutcome outcome = model::OuterOutcome::converged;

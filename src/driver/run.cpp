@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "input/data_rejected.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
+#include "recordio/open_file.hpp"
 #include "recordio/out_of_memory.hpp"
 #include "recordio/progress_line.hpp"
 #include "recordio/refusal.hpp"
@@ -94,9 +96,7 @@ int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* d
       status = run(units, diagnostics);
     } else {
       check_file_names(*study);
-      if (!data_file_exists(study->data)) {
-        throw recordio::IoError{recordio::error::file_not_found, recordio::unit::data_file, study->data, ""};
-      }
+      if (!data_file_exists(study->data)) throw recordio::file_not_opened(recordio::unit::data_file, study->data, ENOENT);
       status = system_study ? run_system_study(units, *study, diagnostics) : run_study(units, *study, diagnostics);
     }
   } catch (const study::StudyError& e) {  // a study file that cannot be read: nothing was written

@@ -1,12 +1,17 @@
 #include "export/command_line.hpp"
 
+#include "recordio/printable.hpp"
+
 namespace talvore::exports {
 
 const char* usage_text() {
-  return "usage: talvore-export [--csv] [--json] [--html] [--force] [-o DIR] NAME...\n"
+  return "usage: talvore-export [--csv] [--json] [--html] [--text] [--decimal-comma]\n"
+         "                      [--force] [-o DIR] NAME...\n"
          "Solves NAME.dad as talvore does, silently, and writes NAME.csv (the schedule),\n"
          "NAME.json (the run record) and NAME.html (a page with charts); all three\n"
-         "unless some are named. -o DIR puts the files in DIR instead of beside the data.\n"
+         "unless some are named. --text writes NAME.txt, a plain-text summary.\n"
+         "--decimal-comma writes the CSV with ';' separators and ',' decimals.\n"
+         "-o DIR puts the files in DIR instead of beside the data.\n"
          "A file of those names is replaced only when it is an earlier export of its\n"
          "kind; --force replaces it whatever it holds.\n";
 }
@@ -26,6 +31,10 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
       options.json = true;
     } else if (a == "--html") {
       options.html = true;
+    } else if (a == "--text") {
+      options.text = true;
+    } else if (a == "--decimal-comma") {
+      options.decimal_comma = true;
     } else if (a == "--force") {
       options.force = true;
     } else if (a == "-h" || a == "--help") {
@@ -35,10 +44,10 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
       options.output_folder = arguments[++i];
       if (options.output_folder.empty()) throw UsageError{"-o needs a folder"};
     } else {
-      throw UsageError{"unknown option " + a};
+      throw UsageError{recordio::unknown_option(a)};
     }
   }
-  if (!options.csv && !options.json && !options.html) options.csv = options.json = options.html = true;
+  if (!options.csv && !options.json && !options.html && !options.text) options.csv = options.json = options.html = true;
   if (options.names.empty() && !options.help) throw UsageError{"no study named"};
   return options;
 }

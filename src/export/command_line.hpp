@@ -1,9 +1,11 @@
 #pragma once
 // The command line of talvore-export:
 //
-//   talvore-export [--csv] [--json] [--html] [--force] [-o DIR] NAME...
+//   talvore-export [--csv] [--json] [--html] [--text] [--decimal-comma] [--force] [-o DIR] NAME...
 //
-// Without --csv, --json or --html all three files are written. A file of an
+// Without --csv, --json, --html or --text the first three files are written.
+// --decimal-comma writes the CSV with ';' between fields and ',' as the
+// decimal point, for spreadsheets set to Portuguese and most of Europe. A file of an
 // export's name is replaced only when it is an earlier export of that kind,
 // or with --force. "--" ends the options (a NAME may then start with '-').
 
@@ -16,6 +18,8 @@ struct Options {
   bool csv = false;
   bool json = false;
   bool html = false;
+  bool text = false;               ///< --text: NAME.txt, the planner's summary
+  bool decimal_comma = false;      ///< --decimal-comma: the CSV with ';' separators and ',' decimals
   bool force = false;              ///< --force: replace a file of an export's name whatever it holds
   std::string output_folder;       ///< -o DIR; empty: each study's files beside its data file
   std::vector<std::string> names;  ///< base names of the studies, in order

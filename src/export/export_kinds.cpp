@@ -2,25 +2,36 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "export/csv_file.hpp"
 #include "export/html_page.hpp"
 #include "export/json_file.hpp"
+#include "export/text_report.hpp"
 #include "recordio/open_file.hpp"
 
 namespace talvore::exports {
 namespace {
 
-// The CSV's header row starts so; the run record's first field and the
-// page's generator tag name the program.
+std::string csv(const StudyResults& r, const Options& o) {
+  return csv_text(r, o.decimal_comma ? CsvStyle::decimal_comma : CsvStyle::plain);
+}
+std::string json(const StudyResults& r, const Options&) { return json_text(r); }
+std::string html(const StudyResults& r, const Options&) { return html_page(r); }
+std::string text(const StudyResults& r, const Options&) { return text_report(r); }
+
+// The CSV's header row starts so (in either of its styles); the run record's
+// first field, the page's generator tag and the text report's first line
+// name the program.
 constexpr std::array kKinds{
-    ExportKind{".csv", "interval,duration_h,load_MW,", "CSV schedule", csv_text, &Options::csv, true},
-    ExportKind{".json", "{\n  \"generator\": \"talvore-export\",", "JSON run record", json_text, &Options::json, false},
+    ExportKind{".csv", kCsvMarker, "CSV schedule", csv, &Options::csv, true, kDecimalCommaCsvMarker},
+    ExportKind{".json", "{\n  \"generator\": \"talvore-export\",", "JSON run record", json, &Options::json, false},
     ExportKind{".html", "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                         "<meta name=\"generator\" content=\"talvore-export\">",
-               "page", html_page, &Options::html, false},
+               "page", html, &Options::html, false},
+    ExportKind{".txt", kTextReportMarker, "text report", text, &Options::text, false},
 };
 
 }  // namespace
@@ -45,10 +56,10 @@ Existing existing_file(const std::string& path, const ExportKind& kind, mode_t& 
     return Existing::not_regular;
   }
   if (file == nullptr) return Existing::other_file;  // cannot be read: not known as an export
-  std::string start(kind.marker.size(), '\0');
+  std::string start(std::max(kind.marker.size(), kind.other_marker.size()), '\0');
   start.resize(std::fread(start.data(), 1, start.size(), file));
   std::fclose(file);
-  return start == kind.marker ? Existing::earlier_export : Existing::other_file;
+  return kind.begins(start) ? Existing::earlier_export : Existing::other_file;
 }
 
 }  // namespace talvore::exports

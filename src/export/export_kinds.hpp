@@ -20,9 +20,15 @@ struct ExportKind {
   std::string_view extension;  ///< ".csv", ...
   std::string_view marker;     ///< the first bytes of every file of this kind
   std::string_view words;      ///< what a file of this kind is, for messages: "CSV schedule", ...
-  std::string (*text)(const StudyResults&);
+  std::string (*text)(const StudyResults&, const Options&);
   bool Options::*wanted;       ///< the option that asks for it
   bool needs_schedule;         ///< only for a run that converged
+  std::string_view other_marker = {};  ///< the first bytes of the kind's other form, if it has one (--decimal-comma)
+
+  /// Whether a file that begins with `start` (at least the longer marker's length, when the file has as many bytes) is of this kind.
+  bool begins(std::string_view start) const {
+    return start.starts_with(marker) || (!other_marker.empty() && start.starts_with(other_marker));
+  }
 };
 
 /// Every kind, in the order the files are written.

@@ -7,6 +7,7 @@
 #include "driver/diagnostics.hpp"
 #include "driver/phases.hpp"
 #include "export/export_kinds.hpp"
+#include "export/findings_text.hpp"
 #include "export/number_text.hpp"
 #include "export/run_status.hpp"
 #include "export/silent_solve.hpp"
@@ -26,12 +27,15 @@ constexpr std::string_view kDataExtension = ".dad";
 
 using recordio::printable;
 
-// The summary's first part: the status, and the totals of a schedule.
+// The summary's first part: the status, and the totals of a schedule; then
+// the data check's findings, as the likely cause of a run that stopped.
 std::string outcome_words(const StudyResults& r) {
   const std::string status(run_status(r.outcome, r.history).name);
-  if (!r.converged()) return status + " (no schedule, no CSV)";
-  return status + ", thermal cost " + rounded(r.thermal_cost) + " $, water value " + rounded(r.water_value) +
-         " $/Hm3";
+  std::string words = r.converged() ? status + ", thermal cost " + rounded(r.thermal_cost) + " $, water value " +
+                                          rounded(r.water_value) + " $/Hm3"
+                                    : status + " (no schedule, no CSV)";
+  if (!r.warnings.empty()) words += (r.converged() ? "; " : "; likely cause, ") + printable(findings_words(r.warnings));
+  return words;
 }
 
 // Why a file of an export's name is not replaced; empty when it may be.
@@ -49,7 +53,7 @@ std::string refusal_to_replace(const std::string& path, const ExportKind& kind, 
       if (force) return "";
       return printable(path) + " is not a " + std::string(kind.words) +
              " written by talvore-export (it does not begin as they do): it was left as it was and nothing was "
-             "written in its place; move it away, or give --force to replace it";
+             "written in its place; move it away, or " + std::string(recordio::kGiveForce);
   }
   return "";
 }
@@ -142,7 +146,7 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
       continue;
     }
     try {
-      recordio::write_whole_file(path, kind.text(results));
+      recordio::write_whole_file(path, kind.text(results, options));
       add(written, path);
     } catch (const recordio::WriteFailure& f) {
       std::fprintf(diagnostics, "talvore-export: cannot write %s: %s\n", printable(f.path).c_str(), f.reason.c_str());

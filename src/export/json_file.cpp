@@ -1,8 +1,11 @@
 #include "export/json_file.hpp"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "driver/phases.hpp"
+#include "export/findings_text.hpp"
+#include "export/program_version.hpp"
 #include "export/run_status.hpp"
 #include "export/text_encoding.hpp"
 
@@ -71,6 +74,64 @@ Json schedule(const StudyResults& r) {
   return table;
 }
 
+// One warning of the data check, made from the finding its line on standard error is made from.
+Json warning(const model::Finding& f) {
+  Json w;
+  w["kind"] = std::string(model::kind_name(f.kind));
+  w["field"] = f.field;
+  if (f.kind == model::FindingKind::title_control_character) {
+    w["value"] = f.text;  // the character, escaped as \xNN
+  } else {
+    w["value"] = f.value;  // null when not finite
+  }
+  w["unit"] = f.unit;
+  const bool bounded = !std::isnan(f.lowest) || !std::isnan(f.highest);
+  w["range"] = bounded ? Json{{"from", f.lowest}, {"to", f.highest}} : Json(nullptr);
+  w["reason"] = std::string(model::reason(f.kind));
+  w["interval"] = f.interval > 0 ? Json(f.interval) : Json(nullptr);
+  w["record"] = f.record;
+  if (f.kind == model::FindingKind::implied_decimals) {
+    w["written"] = f.text;
+    w["meant"] = model::meant_value(f);
+    w["line"] = f.line;
+    w["columns"] = {f.first_column, f.last_column};
+  }
+  w["message"] = as_utf8(model::message(f));
+  return w;
+}
+
+Json warnings(const StudyResults& r) {
+  Json list = Json::array();
+  for (const model::Finding& f : r.warnings) list.push_back(warning(f));
+  return list;
+}
+
+// The study's data in the data file's units.
+Json inputs(const StudyResults& r) {
+  const StudyInputs& in = r.inputs;
+  return {
+      {"duration", in.duration},
+      {"load", in.load},
+      {"pbase", in.pbase},
+      {"thermal", {{"cost_curve", "F(pt) = c0 + c1 pt + 0.5 qqq pt^2"},
+                   {"c0", in.c0}, {"c1", in.c1}, {"qqq", in.qqq}, {"ptmin", in.ptmin}, {"ptmax", in.ptmax}}},
+      {"hydro", {{"water_curve", "q(ph) = a0 + a1 ph"},
+                 {"a0", in.a0}, {"a1", in.a1}, {"phmin", in.phmin}, {"phmax", in.phmax}}},
+      {"water_target", in.vtot},
+      {"losses", {{"formula", "zeta_0 + zeta_t pt + zeta_h ph + 0.5 gamma_t pt^2 + 0.5 gamma_h ph^2"},
+                  {"zeta_0", in.zeta_0}, {"zeta_t", in.zeta_t}, {"zeta_h", in.zeta_h},
+                  {"gamma_t", in.gamma_t}, {"gamma_h", in.gamma_h}}},
+      {"solver", {{"maxext", in.maxext}, {"epsext", in.epsext}, {"rhoext", in.rhoext}, {"rho", in.rho},
+                  {"epsln", in.epsln}, {"maxit", in.maxit}, {"bigm", in.bigm}, {"sigma", in.sigma},
+                  {"epslnp", in.epslnp}, {"epslngiv", in.epslngiv}, {"mu0", in.mu0}, {"iprint", in.iprint}}},
+      {"units", {{"duration", "h"}, {"load", "MW"}, {"pbase", "MW"}, {"c0", "$/h"}, {"c1", "$/MWh"},
+                 {"qqq", "$/MW^2h"}, {"ptmin", "MW"}, {"ptmax", "MW"}, {"a0", "Hm3/h"}, {"a1", "Hm3/MWh"},
+                 {"phmin", "MW"}, {"phmax", "MW"}, {"water_target", "Hm3"}, {"zeta_0", "MW"},
+                 {"zeta_t", "MW/MW"}, {"zeta_h", "MW/MW"}, {"gamma_t", "1/MW"}, {"gamma_h", "1/MW"},
+                 {"epsext", "per unit"}}},
+  };
+}
+
 Json last_iterate(const StudyResults& r) {
   const auto& rows = r.last_iterate;
   return {{"interval", column(rows, [](const IterateRow& x) { return x.interval; })},
@@ -86,6 +147,7 @@ std::string json_text(const StudyResults& r) {
   Json record;
   // First, so that the export knows its own files (export_kinds.cpp).
   record["generator"] = "talvore-export";
+  record["version"] = std::string(program_version());
   record["study"] = name_as_utf8(r.name);
   record["data_file"] = name_as_utf8(r.data_file);
   // A name that is not UTF-8 is shown by its bytes, escaped as \xNN.
@@ -98,6 +160,9 @@ std::string json_text(const StudyResults& r) {
   record["epsext"] = r.epsext;
   record["iterations"] = iterations(r);
   record["iterations_left_out"] = left_out(r);
+  record["warnings"] = warnings(r);
+  const std::string cause = likely_cause(r);
+  record["likely_cause"] = cause.empty() ? Json(nullptr) : Json(as_utf8(cause));
   if (r.converged()) {
     record["totals"] = {{"turbined_volume", r.turbined_volume},
                         {"thermal_cost", r.thermal_cost},
@@ -108,6 +173,7 @@ std::string json_text(const StudyResults& r) {
   record["units"] = units();
   record["schedule"] = r.converged() ? schedule(r) : Json(nullptr);
   record["last_iterate"] = r.converged() ? Json(nullptr) : last_iterate(r);
+  record["inputs"] = inputs(r);
   return record.dump(2) + "\n";
 }
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "export/chart_frame.hpp"
 #include "export/charts.hpp"
@@ -7,39 +9,45 @@
 namespace talvore::exports {
 namespace {
 
-constexpr int kHeight = 300;
+constexpr double kPlotHeight = 205;
 
 }  // namespace
 
-std::string price_chart(const StudyResults& r) {
+std::string price_chart(const StudyResults& r, const ChartSize& size) {
   std::vector<double> durations, prices;
   for (const IntervalResult& x : r.schedule) {
     durations.push_back(x.row.duration);
     prices.push_back(x.price);
   }
-  const Frame f = chart_frame(kHeight);
-  const std::vector<double> edges = interval_edges(durations);
-  const Scale x = time_scale(edges, f);
-  // The prices of a horizon differ by a few per cent: the axis spans them with
-  // a margin instead of starting at zero, and the bars rise from its bottom.
+  // From zero: the prices of a horizon differ by a few per cent, and an axis
+  // that started near them would make that look like a doubling.
   double lo = 0.0, hi = 1.0;
   if (finite_range(prices, lo, hi)) {
-    const double margin = hi > lo ? (hi - lo) * 0.15 : std::fabs(hi) * 0.05;
-    lo -= margin;
-    hi += margin;
+    lo = std::min(lo, 0.0);
+    hi = std::max(hi, 0.0);
   }
-  const Scale y{linear_axis(lo, hi), f.bottom, f.top};
+  const Axis y_axis = linear_axis(lo, hi);
 
-  Canvas c("price-chart", kChartWidth, kHeight, "Price of every interval in $/MWh");
+  Canvas c(std::string("price-chart") + std::string(size.id_suffix), size.width, 0, "Price of every interval in $/MWh",
+           size.css_class, size.text);
+  const double left = side_axis_room(y_axis, size), right = size.width - 16;
+  Legend legend(c, left, right);
+  legend.add(colour::price, "Price ($/MWh) = Lambda / duration");
+  legend.note("Water value: " + rounded(r.water_value) + " $/Hm3");
+
+  const Frame f = plot_frame(size, left, right, legend.bottom() + 12, kPlotHeight);
+  const std::vector<double> edges = interval_edges(durations);
+  const TimeAxis x = time_axis(edges, f, size);
+  const Scale y{y_axis, f.bottom, f.top};
   c.side_axis(y, f, "Price ($/MWh)");
+  c.vertical_grid(x.scale, f, x.ticks);
   for (std::size_t j = 0; j < prices.size(); ++j) {
     if (!std::isfinite(prices[j])) continue;
-    c.rect(x(edges[j]), y(y.axis.lo), x(edges[j + 1]), y(prices[j]), colour::price);
-    c.line(x(edges[j]), y(prices[j]), x(edges[j + 1]), y(prices[j]), colour::price_line, 2);
+    c.rect(x.scale(edges[j]), y(0.0), x.scale(edges[j + 1]), y(prices[j]), colour::price);
+    c.line(x.scale(edges[j]), y(prices[j]), x.scale(edges[j + 1]), y(prices[j]), colour::price_line, 2);
   }
-  c.bottom_axis(x, f, "Time (h)");
-  c.legend(f.left, 22, colour::price, "Price ($/MWh) = Lambda / duration");
-  c.text(f.right, 22, "Water value: " + rounded(r.water_value) + " $/Hm3", "end", 12);
+  c.bottom_axis(x.scale, f, x.ticks);
+  c.set_height(chart_height(f, size));
   return c.finish();
 }
 

@@ -54,6 +54,25 @@ void collect_last_iterate(const driver::SolvedStudy& study, StudyResults& r) {
   }
 }
 
+StudyInputs inputs_of(const input::ModelData& md) {
+  const input::ValuesAsRead& read = md.as_read;
+  StudyInputs in;
+  in.duration = md.dur;
+  in.load = read.load;
+  in.pbase = md.pbase;
+  in.c0 = md.c0, in.c1 = md.c1, in.qqq = md.qqq;
+  in.ptmin = read.ptmin, in.ptmax = read.ptmax;
+  in.a0 = md.a0, in.a1 = read.a1;
+  in.phmin = read.phmin, in.phmax = read.phmax;
+  in.vtot = md.vtot;
+  in.zeta_0 = read.zeta_0, in.zeta_t = md.zeta_t, in.zeta_h = md.zeta_h;
+  in.gamma_t = read.gamma_t, in.gamma_h = read.gamma_h;
+  in.maxext = md.maxext, in.epsext = md.epsext, in.rhoext = md.rhoext;
+  in.rho = md.rho, in.epsln = md.epsln, in.maxit = md.maxit, in.bigm = md.bigm, in.sigma = md.sigma;
+  in.epslnp = md.epslnp, in.epslngiv = md.epslngiv, in.mu0 = md.mu0, in.iprint = md.iprint;
+  return in;
+}
+
 }  // namespace
 
 std::string_view limit_name(Limit limit) {
@@ -72,6 +91,8 @@ StudyResults collect_results(const std::string& name, const std::string& data_fi
   r.data_file = data_file;
   r.title = without_trailing_blanks(study.md.title);
   r.intervals = study.md.nint;
+  r.inputs = inputs_of(study.md);
+  r.warnings = study.warnings;
   r.outcome = study.outcome;
   r.epsext = study.md.epsext;
   r.outer_iterations = study.state.outer_iterations();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/phases.hpp"
+#include "model/data_check.hpp"
 #include "model/outer_loop.hpp"
 #include "model/schedule.hpp"
 
@@ -47,11 +48,37 @@ struct IterateRow {
   double hydro = 0.0;     ///< pbase ph, MW
 };
 
+/// The study's data in the data file's units, as read: what the results
+/// answer. Cost F(pt) = c0 + c1 pt + (1/2) qqq pt^2 in $/h, discharge
+/// q(ph) = a0 + a1 ph in Hm3/h, losses zeta_0 + zeta_t pt + zeta_h ph +
+/// (1/2) gamma_t pt^2 + (1/2) gamma_h ph^2 in MW.
+struct StudyInputs {
+  std::vector<double> duration;  ///< h
+  std::vector<double> load;      ///< MW
+  double pbase = 0.0;            ///< MW
+  double c0 = 0.0, c1 = 0.0, qqq = 0.0;           ///< $/h, $/MWh, $/MW^2h
+  double ptmin = 0.0, ptmax = 0.0;                ///< MW
+  double a0 = 0.0, a1 = 0.0;                      ///< Hm3/h, Hm3/MWh
+  double phmin = 0.0, phmax = 0.0;                ///< MW
+  double vtot = 0.0;                              ///< Hm3
+  double zeta_0 = 0.0, zeta_t = 0.0, zeta_h = 0.0;  ///< MW, MW/MW, MW/MW
+  double gamma_t = 0.0, gamma_h = 0.0;            ///< 1/MW
+  // The solver's settings (records 5, 15 and 16).
+  int maxext = 0;
+  double epsext = 0.0, rhoext = 0.0;
+  double rho = 0.0, epsln = 0.0;
+  int maxit = 0;
+  double bigm = 0.0, sigma = 0.0, epslnp = 0.0, epslngiv = 0.0, mu0 = 0.0;
+  int iprint = 0;
+};
+
 struct StudyResults {
   std::string name;       ///< the study's base name, as given
   std::string data_file;  ///< the data file read
   std::string title;      ///< record 1, without its trailing blanks (bytes as read)
   int intervals = 0;
+  StudyInputs inputs;
+  std::vector<model::Finding> warnings;  ///< the data check's findings, as standard error showed them
   model::OuterOutcome outcome = model::OuterOutcome::converged;
   double epsext = 0.0;    ///< the outer loop's step tolerance, per unit
   int outer_iterations = 0;                    ///< the outer iterations run

@@ -87,13 +87,13 @@ std::string tick_label(double value, bool logarithmic) {
   return rounded(value, 6);
 }
 
-Canvas::Canvas(std::string_view id, int width, int height, std::string_view title) {
-  const std::string w = std::to_string(width), h = std::to_string(height);
-  svg_ = "<svg id=\"" + std::string(id) + "\" class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
-         "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" role=\"img\" font-family=\"sans-serif\">\n";
-  svg_ += "<title>" + html_escaped(title) + "</title>\n";
-  svg_ += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
+double text_width(std::string_view text, int size) {
+  return 0.58 * size * static_cast<double>(text.size());  // the mean advance of a sans-serif face
 }
+
+Canvas::Canvas(std::string_view id, int width, int height, std::string_view title, std::string_view css_class,
+               TextSizes sizes)
+    : id_(id), title_(title), class_(css_class), width_(width), height_(height), sizes_(sizes) {}
 
 void Canvas::rect(double x0, double y0, double x1, double y1, std::string_view fill) {
   if (!finite({x0, y0, x1, y1})) return;
@@ -141,13 +141,23 @@ void Canvas::text(double x, double y, std::string_view content, std::string_view
 }
 
 void Canvas::bottom_axis(const Scale& x, const Frame& f, std::string_view title) {
+  Ticks ticks;
+  ticks.ticks = x.axis.ticks;
+  for (const double t : x.axis.ticks) ticks.labels.emplace_back(t, tick_label(t, x.axis.logarithmic));
+  ticks.title = title;
+  bottom_axis(x, f, ticks);
+}
+
+void Canvas::vertical_grid(const Scale& x, const Frame& f, const Ticks& ticks) {
+  for (const double g : ticks.grid) line(x(g), f.top, x(g), f.bottom, kGridColour);
+}
+
+void Canvas::bottom_axis(const Scale& x, const Frame& f, const Ticks& ticks) {
   line(f.left, f.bottom, f.right, f.bottom, kAxisColour);
-  for (const double t : x.axis.ticks) {
-    const double at = x(t);
-    line(at, f.bottom, at, f.bottom + 5, kAxisColour);
-    text(at, f.bottom + 18, tick_label(t, x.axis.logarithmic), "middle", 11);
-  }
-  text((f.left + f.right) / 2, f.bottom + 38, title, "middle", 12);
+  for (const double t : ticks.ticks) line(x(t), f.bottom, x(t), f.bottom + 5, kAxisColour);
+  const double label_y = f.bottom + 7 + sizes_.label;
+  for (const auto& [at, label] : ticks.labels) text(x(at), label_y, label, "middle", sizes_.label);
+  text((f.left + f.right) / 2, label_y + 8 + sizes_.title, ticks.title, "middle", sizes_.title);
 }
 
 void Canvas::side_axis(const Scale& y, const Frame& f, std::string_view title, bool right) {
@@ -158,22 +168,37 @@ void Canvas::side_axis(const Scale& y, const Frame& f, std::string_view title, b
     const double at = y(t);
     if (!right) line(f.left, at, f.right, at, kGridColour);
     line(edge, at, tick_end, at, kAxisColour);
-    text(right ? edge + 8 : edge - 8, at + 4, tick_label(t, y.axis.logarithmic), right ? "start" : "end", 11);
+    text(right ? edge + 8 : edge - 8, at + sizes_.label * 0.35, tick_label(t, y.axis.logarithmic), right ? "start" : "end",
+         sizes_.label);
   }
-  const double title_x = right ? f.right + 58 : f.left - 56;
-  text(title_x, (f.top + f.bottom) / 2, title, "middle", 12, right ? 90 : -90);
+  // The title beyond the widest label.
+  double widest = 0;
+  for (const double t : y.axis.ticks) widest = std::max(widest, text_width(tick_label(t, y.axis.logarithmic), sizes_.label));
+  // Turned a quarter, the title's letters lie beyond its baseline on the side away from the frame.
+  const double title_x = right ? f.right + 10 + widest + sizes_.title * 0.25 : f.left - 10 - widest - sizes_.title * 0.25;
+  text(title_x, (f.top + f.bottom) / 2, title, "middle", sizes_.title, right ? 90 : -90);
 }
 
 void Canvas::legend(double x, double y, std::string_view colour, std::string_view label, bool as_line,
                     std::string_view dash) {
+  const double box = sizes_.title;
   if (as_line) {
-    line(x, y - 4, x + 18, y - 4, colour, 2, dash);
+    line(x, y - box * 0.35, x + 18, y - box * 0.35, colour, 2, dash);
   } else {
-    rect(x, y - 10, x + 12, y + 2, colour);
+    rect(x, y - box * 0.85, x + box, y + box * 0.15, colour);
   }
-  text(x + 24, y, label, "start", 12);
+  text(x + 24, y, label, "start", sizes_.title);
 }
 
-std::string Canvas::finish() { return svg_ + "</svg>\n"; }
+double Canvas::legend_width(std::string_view label) const { return 24 + text_width(label, sizes_.title) + 18; }
+
+std::string Canvas::finish() {
+  const std::string w = std::to_string(width_), h = std::to_string(height_);
+  std::string head = "<svg id=\"" + id_ + "\" class=\"" + class_ + "\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+                     "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" role=\"img\" font-family=\"sans-serif\">\n";
+  head += "<title>" + html_escaped(title_) + "</title>\n";
+  head += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
+  return head + svg_ + "</svg>\n";
+}
 
 }  // namespace talvore::exports

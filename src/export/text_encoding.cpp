@@ -69,4 +69,29 @@ std::string without_trailing_blanks(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
+std::string as_ascii(std::string_view bytes) {
+  // U+00C0 to U+00FF without their accents, one letter each.
+  static constexpr std::string_view kLatin1Letters =
+      "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+  const std::string utf8 = as_utf8(bytes);
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+      out += lead == '\t' ? ' ' : (lead < 0x20 || lead == 0x7F) ? '?' : static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (length == 2 && at + 1 < utf8.size()) {
+      const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu);
+      out += code >= 0xC0 ? kLatin1Letters[code - 0xC0] : code == 0xA0 ? ' ' : '?';
+    } else {
+      out += '?';
+    }
+    at += length;
+  }
+  return out;
+}
+
 }  // namespace talvore::exports

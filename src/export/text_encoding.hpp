@@ -21,6 +21,11 @@ bool is_utf8(std::string_view bytes);
 /// decoded as another encoding it would name another file.
 std::string name_as_utf8(std::string_view bytes);
 
+/// The text (bytes as read, see as_utf8) in plain ASCII for the text report:
+/// accented Latin letters without their accents (c for \xE7), a tab as a
+/// blank, any other character that is not printable ASCII as '?'.
+std::string as_ascii(std::string_view bytes);
+
 /// Without the blanks that pad a fixed-length field on the right.
 std::string without_trailing_blanks(std::string_view text);
 

@@ -14,10 +14,31 @@
 #include <string>
 #include <vector>
 
+#include "recordio/input_unit.hpp"
+
 namespace talvore::input {
 
 /// Length of the data file's title record.
 constexpr int kTitleLength = 80;
+
+/// A real field written without a decimal point that read with its layout's
+/// implied decimals (c1 written 20 under D10.4 reads 0.002).
+struct FieldReadWithImpliedDecimals {
+  std::string field;  ///< its name: "c1", "load(2)", "xext(9)"
+  int record = 0;     ///< the data file's record, 2 to 15
+  recordio::FieldWithoutPoint at;
+};
+
+/// The values that the per-unit conversion changes, as the data file gives
+/// them (MW, Hm3 per MWh, per MW): the exports show the study in these units.
+struct ValuesAsRead {
+  std::vector<double> load;  ///< MW (n)
+  double ptmin = 0.0, ptmax = 0.0, phmin = 0.0, phmax = 0.0;  ///< MW
+  double a1 = 0.0;                                            ///< Hm3 per MWh
+  double zeta_0 = 0.0;                                        ///< MW
+  double gamma_t = 0.0, gamma_h = 0.0;                        ///< per MW
+  double epslnp = 0.0;  ///< before a zero takes epsln's value
+};
 
 struct ModelData {
   std::string title = std::string(kTitleLength, ' ');  ///< title line of the study, 80 characters
@@ -83,6 +104,10 @@ struct ModelData {
   double epslngiv = 0.0;  ///< weight tolerance of the Givens least-squares solve
   double mu0 = 0.0;       ///< initial barrier parameter of every QP solve
   int iprint = 0;         ///< trace level of the QP solver, 0 to 3
+
+  // What the reader saw, for the data check and the exports.
+  ValuesAsRead as_read;                                        ///< before the per-unit conversion
+  std::vector<FieldReadWithImpliedDecimals> implied_decimals;  ///< in reading order
 };
 
 }  // namespace talvore::input

@@ -47,11 +47,61 @@ constexpr std::string_view kRecordNames[] = {
 
 std::string_view record_name(int record) { return kRecordNames[record - 1]; }
 
+// The values of the records that read several scalars, in field order.
+const std::vector<std::string_view>& scalar_names(int record) {
+  static const std::vector<std::string_view> kNone;
+  static const std::vector<std::string_view> kNames[] = {
+      {}, {}, {},
+      {"ncdim", "nrdim"},
+      {"maxext", "epsext", "rhoext"},
+      {"pbase"},
+      {"c0", "c1", "qqq", "ptmin", "ptmax"},
+      {"a0", "a1", "phmin", "phmax", "vtot"},
+      {"zeta_0", "zeta_t", "zeta_h", "gamma_t", "gamma_h"},
+      {}, {}, {}, {}, {},
+      {"rho", "epsln", "maxit", "bigm", "sigma", "epslnp", "epslngiv", "mu0"},
+      {"iprint"},
+  };
+  return record >= 1 && record <= 16 ? kNames[record - 1] : kNone;
+}
+
+// The vector a record of one vector fills.
+std::string_view vector_name(int record) {
+  switch (record) {
+    case 2: return "dur";
+    case 3: return "load";
+    case 10: return "xext";
+    case 11: return "xini";
+    case 12: return "xlowbd";
+    case 13: return "yini";
+    case 14: return "zini";
+  }
+  return "";
+}
+
+// Names the fields that the last read statement of `record` read with
+// implied decimals; `first` is the 1-based index, in the record's vector, of
+// the statement's first value (record 2: its first statement begins with nint).
+void name_fields_without_point(InputUnit& data, int record, ModelData& md, int first = 1) {
+  for (recordio::FieldWithoutPoint& at : data.take_fields_without_point()) {
+    std::string field;
+    const std::vector<std::string_view>& names = scalar_names(record);
+    if (!names.empty()) {
+      field = at.value_index < static_cast<int>(names.size()) ? std::string(names[static_cast<std::size_t>(at.value_index)])
+                                                               : "";
+    } else {
+      field = std::string(vector_name(record)) + "(" + std::to_string(first + at.value_index) + ")";
+    }
+    md.implied_decimals.push_back({std::move(field), record, std::move(at)});
+  }
+}
+
 // Reads one record of the data file, naming it for the diagnostics.
 template <class... Variables>
-void read_record(InputUnit& data, int record, const Layout& layout, Variables&&... variables) {
+void read_record(InputUnit& data, int record, const Layout& layout, ModelData& md, Variables&&... variables) {
   data.name_record(record_name(record));
   read(data, layout, std::forward<Variables>(variables)...);
+  name_fields_without_point(data, record, md);
 }
 
 // v(1..count) as one list of variables.
@@ -101,9 +151,11 @@ void read_intervals(InputUnit& data, ModelData& md) {
   const int on_first_line = std::min(md.nint, kDurationsOnFirstLine);
   statement >> first(md.dur, on_first_line);
   statement.end();
+  name_fields_without_point(data, 2, md, 0);  // its value 0 is nint
   if (md.nint > on_first_line) {
     read(data, kMoreDurations,
          std::span<double>(md.dur.data() + on_first_line, static_cast<std::size_t>(md.nint - on_first_line)));
+    name_fields_without_point(data, 2, md, on_first_line + 1);
   }
 }
 
@@ -137,7 +189,8 @@ void convert_to_per_unit(ModelData& md) {
 
 void read_title(InputUnit& data, std::string& title) {
   static const Layout kTitleRecord{"(A80)"};
-  read_record(data, 1, kTitleRecord, title);
+  data.name_record(record_name(1));
+  read(data, kTitleRecord, title);
 }
 
 void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
@@ -150,12 +203,12 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
 
   // Records 2 and 3: intervals, durations and loads.
   read_intervals(data, md);
-  read_record(data, 3, kReals, first(md.load, md.nint));
+  read_record(data, 3, kReals, md, first(md.load, md.nint));
   echo_intervals(report, md);
   normalise_durations(md);
 
   // Record 4: the dimension parameters, kept and echoed; the sizes follow n.
-  read_record(data, 4, kIntegers, md.ncdim, md.nrdim);
+  read_record(data, 4, kIntegers, md, md.ncdim, md.nrdim);
   // The parameters are data, any 32-bit integers: their sum wraps around as
   // 32-bit integers do instead of overflowing.
   md.ncrdim = static_cast<int>(static_cast<unsigned>(md.ncdim) + static_cast<unsigned>(md.nrdim));
@@ -165,48 +218,51 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
   echo_sizes(report, md);
 
   // Records 5 to 9: outer loop, base power, thermal unit, hydro unit, losses.
-  read_record(data, 5, kOuterLoop, md.maxext, md.epsext, md.rhoext);
+  read_record(data, 5, kOuterLoop, md, md.maxext, md.epsext, md.rhoext);
   echo_outer_loop(report, md);
-  read_record(data, 6, kReals, md.pbase);
+  read_record(data, 6, kReals, md, md.pbase);
   const long pbase_line = data.line_number();
   echo_base_power(report, md);
-  read_record(data, 7, kReals, md.c0, md.c1, md.qqq, md.ptmin, md.ptmax);
+  read_record(data, 7, kReals, md, md.c0, md.c1, md.qqq, md.ptmin, md.ptmax);
   echo_thermal_unit(report, md);
-  read_record(data, 8, kReals, md.a0, md.a1, md.phmin, md.phmax, md.vtot);
+  read_record(data, 8, kReals, md, md.a0, md.a1, md.phmin, md.phmax, md.vtot);
   const long a1_line = data.line_number();
   echo_hydro_unit(report, md);
-  read_record(data, 9, kReals, md.zeta_0, md.zeta_t, md.zeta_h, md.gamma_t, md.gamma_h);
+  read_record(data, 9, kReals, md, md.zeta_0, md.zeta_t, md.zeta_h, md.gamma_t, md.gamma_h);
   echo_losses(report, md);
 
+  md.as_read = {std::vector<double>(md.load.begin(), md.load.end()), md.ptmin, md.ptmax, md.phmin, md.phmax, md.a1,
+                md.zeta_0, md.gamma_t, md.gamma_h, 0.0};
   // Every per-unit value would be infinite.
   if (md.pbase == 0.0) reject(data, "base power is zero", at_record(pbase_line, 6));
   if (md.a1 == 0.0) reject(data, "hydro discharge slope a1 is zero", at_record(a1_line, 8));
   convert_to_per_unit(md);
 
   // Records 10 to 14: starting points and the bounds of the generation steps.
-  read_record(data, 10, kReals, first(md.xext, md.nvar));
+  read_record(data, 10, kReals, md, first(md.xext, md.nvar));
   echo_xext(report, md);
-  read_record(data, 11, kReals, first(md.xini, md.nvar));
+  read_record(data, 11, kReals, md, first(md.xini, md.nvar));
   echo_xini(report, md);
   for (int i = 1; i <= md.nvar; ++i) md.xstatus[i - 1] = 1;
 
-  read_record(data, 12, kReals, first(md.xlowbd, layout.generation_variables()));
+  read_record(data, 12, kReals, md, first(md.xlowbd, layout.generation_variables()));
   echo_xlowbd(report, md);
 
   echo_yini_heading(report);
-  read_record(data, 13, kReals, first(md.yini, md.ncons));
+  read_record(data, 13, kReals, md, first(md.yini, md.ncons));
   echo_yini(report, md);
   echo_zini_heading(report);
-  read_record(data, 14, kReals, first(md.zini, md.nvar));
+  read_record(data, 14, kReals, md, first(md.zini, md.nvar));
   echo_zini(report, md);
 
   // Record 15: solver settings; record 16: trace level.
-  read_record(data, 15, kSolver, md.rho, md.epsln, md.maxit, md.bigm, md.sigma, md.epslnp, md.epslngiv,
+  read_record(data, 15, kSolver, md, md.rho, md.epsln, md.maxit, md.bigm, md.sigma, md.epslnp, md.epslngiv,
               md.mu0);
+  md.as_read.epslnp = md.epslnp;
   if (md.epslnp == 0.0) md.epslnp = md.epsln;
   echo_solver_settings(report, md);
 
-  read_record(data, 16, kIntegers, md.iprint);
+  read_record(data, 16, kIntegers, md, md.iprint);
   echo_iprint(report, md);
   data.name_record({});
 }

@@ -12,10 +12,25 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "recordio/open_file.hpp"
 
 namespace talvore::recordio {
+
+/// A real field written without a decimal point whose item has implied
+/// decimals (D10.4: "20" reads 0.002): what was written and what was read,
+/// where, and which value of its read statement it filled.
+struct FieldWithoutPoint {
+  long line = 0;          ///< line number in the file, from 1
+  int first_column = 0;   ///< the field's columns, from 1
+  int last_column = 0;
+  std::string written;    ///< the field without its leading and trailing blanks
+  double read = 0.0;      ///< the value it gave
+  int decimals = 0;       ///< the item's implied decimals (the d of Dw.d)
+  int value_index = 0;    ///< which value of its read statement, from 0
+};
 
 class InputUnit {
  public:
@@ -51,6 +66,13 @@ class InputUnit {
   void name_record(std::string_view record) { record_name_ = record; }
   std::string_view record_name() const { return record_name_; }
 
+  /// The read statements note here every real field that took implied
+  /// decimals (a field without a point under an item with d > 0 whose digits
+  /// are not all zero): the value read differs from the number written.
+  void note_field_without_point(FieldWithoutPoint field) { without_point_.push_back(std::move(field)); }
+  /// The fields noted since the last call, in reading order; the list is emptied.
+  std::vector<FieldWithoutPoint> take_fields_without_point() { return std::exchange(without_point_, {}); }
+
  private:
   void skip_rest_of_line();
   [[noreturn]] void no_more_records(int refused) const;
@@ -64,6 +86,7 @@ class InputUnit {
   bool cut_ = false;  // the current line is longer than kKeptBytes; its rest is still in the stream
   long line_number_ = 0;
   std::string_view record_name_;
+  std::vector<FieldWithoutPoint> without_point_;
 };
 
 }  // namespace talvore::recordio

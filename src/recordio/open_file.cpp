@@ -93,6 +93,13 @@ std::FILE* open_regular_file(const std::string& path, FileIdentity& identity) {
   return stream;
 }
 
+IoError file_not_opened(int unit, const std::string& path, int error) {
+  // "file not found" says all of a name that leads nowhere.
+  const bool missing = error == ENOENT || error == ENOTDIR;
+  return IoError{error::file_not_found, unit, path,
+                 missing ? std::string() : std::string("  the file cannot be opened: ") + std::strerror(error)};
+}
+
 std::FILE* open_for_reading(const std::string& path, int unit, FileIdentity& identity) {
   std::FILE* stream = nullptr;
   try {
@@ -100,9 +107,7 @@ std::FILE* open_for_reading(const std::string& path, int unit, FileIdentity& ide
   } catch (const NotRegularFile& e) {
     refuse_data(path, e.mode);
   }
-  if (stream == nullptr) {
-    throw IoError{error::file_not_found, unit, path, std::string("  the file cannot be opened: ") + std::strerror(errno)};
-  }
+  if (stream == nullptr) throw file_not_opened(unit, path, errno);
   return stream;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "recordio/io_error.hpp"
+
 namespace talvore::recordio {
 
 /// Which file an open stream is, whatever name led to it.
@@ -38,6 +40,13 @@ struct NotRegularFile {
 /// for a writer, a socket cannot be opened) and again once it is open.
 /// Throws NotRegularFile; returns nullptr, errno set, when it cannot be opened.
 std::FILE* open_regular_file(const std::string& path, FileIdentity& identity);
+
+/// The error of a data file that cannot be opened for `unit`, as every
+/// program words it: error 29, "file not found", with a second line giving
+/// the system's reason unless the reason is that there is no such file
+/// (`error` is the errno of the failed open, or ENOENT when the program
+/// looked for the file first and found none).
+IoError file_not_opened(int unit, const std::string& path, int error);
 
 /// Opens the existing regular file `path` for reading and tells which file it
 /// is. Refusal when it is not a regular file (before it is opened: a FIFO is

@@ -36,4 +36,6 @@ bool holds_control_byte(std::string_view bytes) {
   return false;
 }
 
+std::string unknown_option(std::string_view option) { return "unknown option " + printable(option); }
+
 }  // namespace talvore::recordio

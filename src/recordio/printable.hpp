@@ -12,6 +12,10 @@ namespace talvore::recordio {
 /// or a tab stays visible.
 std::string printable(std::string_view bytes);
 
+/// "unknown option <option>", the option's bytes made printable: the words
+/// of all three programs for an option they do not know.
+std::string unknown_option(std::string_view option);
+
 /// Whether `bytes` holds a byte that printable() escapes below 0x20 or DEL.
 bool holds_control_byte(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "recordio/read_statement.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -58,8 +59,11 @@ bool convert_integer(std::string_view field, int& value) {
 
 // Dw.d, first stage: the field without its blanks, split into sign, digits,
 // point position and exponent; second stage: one plain decimal string for
-// std::from_chars, which gives the nearest double.
-bool convert_real(std::string_view field, int d, double& value) {
+// std::from_chars, which gives the nearest double. `implied` tells whether
+// the item's d implied decimals changed the number: no point, d > 0 and a
+// digit that is not zero.
+bool convert_real(std::string_view field, int d, double& value, bool& implied) {
+  implied = false;
   std::size_t i = 0;
   while (i < field.size() && (is_blank(field[i]) || field[i] == '\t')) ++i;
   std::string compact;
@@ -123,6 +127,7 @@ bool convert_real(std::string_view field, int d, double& value) {
     value = with_sign(0.0);
     return true;
   }
+  implied = !point && d > 0;
   std::string decimal = digits.substr(first) + 'e' + std::to_string(scale);
   double magnitude = 0;
   auto result = std::from_chars(decimal.data(), decimal.data() + decimal.size(), magnitude);
@@ -177,6 +182,7 @@ ReadStatement& ReadStatement::operator>>(int& variable) {
   Field field = next_field(true);
   bool ok = field.item->kind == ItemKind::integer && convert_integer(field.text, variable);
   if (!ok) conversion_error(field);
+  ++values_read_;
   return *this;
 }
 
@@ -184,7 +190,16 @@ ReadStatement& ReadStatement::operator>>(double& variable) {
   Field field = next_field(true);
   ItemKind kind = field.item->kind;
   bool real_item = kind == ItemKind::exponent || kind == ItemKind::fixed || kind == ItemKind::general;
-  if (!real_item || !convert_real(field.text, field.item->d, variable)) conversion_error(field);
+  bool implied = false;
+  if (!real_item || !convert_real(field.text, field.item->d, variable, implied)) conversion_error(field);
+  if (implied) {
+    std::string_view text = field.text;
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    unit_.note_field_without_point({unit_.line_number(), field.first, field.first + std::max(field.width, 1) - 1,
+                                    std::string(text), variable, field.item->d, values_read_});
+  }
+  ++values_read_;
   return *this;
 }
 

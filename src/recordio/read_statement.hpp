@@ -6,6 +6,8 @@
 //   read(data, kRecord, std::span<double>(xext, 6 * n));
 //
 // Text variables are std::string objects whose size is their fixed length.
+// A real field written without a decimal point that takes the item's implied
+// decimals is noted in the unit (InputUnit::take_fields_without_point).
 
 #include <span>
 #include <string>
@@ -46,6 +48,7 @@ class ReadStatement {
   InputUnit& unit_;
   LayoutWalker walker_;
   int column_ = 1;
+  int values_read_ = 0;  // numeric values filled so far: the index of the next one
 };
 
 template <class... Variables>

@@ -16,4 +16,8 @@ struct Refusal {
 
 constexpr int kRefusedStatus = 1;
 
+/// What every program tells the user who wants a file it will not replace
+/// replaced anyway (talvore-export's exports, talvore-study's data file).
+constexpr const char* kGiveForce = "give --force to replace it";
+
 }  // namespace talvore::recordio

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (arg.starts_with("-") && arg != "-") {
-      std::cerr << "talvore-study: unknown option " << talvore::recordio::printable(arg) << "\n" << kUsage;
+      std::cerr << "talvore-study: " << talvore::recordio::unknown_option(arg) << "\n" << kUsage;
       return talvore::studywriter::kUsageStatus;
     } else {
       paths.push_back(arg);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "recordio/open_file.hpp"
+#include "recordio/refusal.hpp"
 #include "recordio/whole_file.hpp"
 #include "studywriter/data_file_text.hpp"
 #include "studywriter/feasibility.hpp"
@@ -37,7 +38,7 @@ WrittenStudy write_study(const std::filesystem::path& description, const std::fi
   const std::string name = output.string();
   struct stat existing {};
   if (::stat(name.c_str(), &existing) == 0 || ::lstat(name.c_str(), &existing) == 0) {
-    if (!force) throw StudyRefused(name + " exists; give --force to overwrite it");
+    if (!force) throw StudyRefused(name + " exists; " + std::string(recordio::kGiveForce));
     // Only a regular file is replaced: a FIFO, a device or a folder of that
     // name is no study, and is left alone.
     if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))

@@ -7,6 +7,7 @@
 #include "recordio/io_error.hpp"
 #include "recordio/out_of_memory.hpp"
 #include "recordio/printable.hpp"
+#include "recordio/refusal.hpp"
 #include "recordio/whole_file.hpp"
 #include "studywriter/study_writer.hpp"
 
@@ -37,7 +38,7 @@ int run_study_writer(const std::filesystem::path& description, const std::filesy
     return kRefusedStatus;
   } catch (const recordio::WriteFailure& f) {
     if (f.exists) {  // appeared while the text was made
-      say(err, f.path + " exists; give --force to overwrite it");
+      say(err, f.path + " exists; " + std::string(recordio::kGiveForce));
       return kRefusedStatus;
     }
     say(err, "cannot write " + f.path + ": " + f.reason);

@@ -95,9 +95,7 @@ TEST(ExportBatch, EveryStudyOnItsOwnAndTheLargestStatus) {
   fs::copy_file(dir / "cut.dad", by_talvore / "cut.dad");
   const testing::ProgramRun talvore = testing::run_timed(by_talvore, "cut\n");
   ASSERT_EQ(talvore.status, 24);
-  EXPECT_EQ(run.diagnostics.rfind(talvore.diagnostics + "talvore: severe (29): file not found, unit 3, file missing.dad\n", 0),
-            0u)
-      << run.diagnostics;
+  EXPECT_EQ(run.diagnostics, talvore.diagnostics + "talvore: severe (29): file not found, unit 3, file missing.dad\n");
   const std::string console = run.console;
   EXPECT_NE(console.find("tres: converged, thermal cost "), std::string::npos);
   EXPECT_NE(console.find("; wrote out/tres.csv out/tres.json out/tres.html\n"), std::string::npos);
@@ -107,6 +105,25 @@ TEST(ExportBatch, EveryStudyOnItsOwnAndTheLargestStatus) {
             std::string::npos);
   EXPECT_EQ(files_in(dir / "out"),
             (std::set<std::string>{"tres.csv", "tres.json", "tres.html", "limite.json", "limite.html"}));
+}
+
+// A data file that cannot be opened: talvore's words from both programs,
+// made in one place (recordio::file_not_opened); a name that leads nowhere
+// needs no second line.
+TEST(ExportBatch, ADataFileThatCannotBeOpenedIsToldInTalvoresWords) {
+  const fs::path dir = testing::fresh_folder("export-unopened");
+  write_bytes(dir / "plain", "a file, not a folder\n");
+  for (const char* name : {"missing", "no_folder/m", "plain/m"}) {
+    SCOPED_TRACE(name);
+    testing::RunOptions options;
+    options.arguments = name;
+    const testing::ProgramRun talvore = testing::run_talvore(dir, "", options);
+    const testing::ProgramRun exported = testing::run_export(dir, name);
+    EXPECT_EQ(talvore.status, 29);
+    EXPECT_EQ(exported.status, 29);
+    EXPECT_EQ(talvore.diagnostics, "talvore: severe (29): file not found, unit 3, file " + std::string(name) + ".dad\n");
+    EXPECT_EQ(exported.diagnostics, talvore.diagnostics);
+  }
 }
 
 // Only the files asked for; the status of a stopped run without a CSV.
@@ -170,7 +187,9 @@ TEST(ExportBatch, CommandLinesThatCannotRun) {
     const testing::ProgramRun run = testing::run_export(dir, c.arguments);
     EXPECT_EQ(run.status, 100);
     EXPECT_EQ(run.diagnostics.rfind(c.message, 0), 0u) << run.diagnostics;
-    EXPECT_NE(run.diagnostics.find("usage: talvore-export [--csv] [--json] [--html] [--force] [-o DIR] NAME..."), std::string::npos);
+    EXPECT_NE(run.diagnostics.find("usage: talvore-export [--csv] [--json] [--html] [--text] [--decimal-comma]\n"
+                                   "                      [--force] [-o DIR] NAME..."),
+              std::string::npos);
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"tres.dad", "stdin.txt", "console.out", "console.err"}));
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/charts.hpp"
+#include "browser_support.hpp"
 #include "export_support.hpp"
 #include "png_image.hpp"
 
@@ -23,34 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
-
-// The browser on the PATH, or empty.
-std::string find_chromium() {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const fs::path candidate = fs::path(folder) / name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-  }
-  return "";
-}
-
-// Runs the browser headless on the page with `mode` ("--dump-dom" or
-// "--screenshot=..."), a fresh profile and nothing that reaches the network.
-int run_browser(const std::string& browser, const fs::path& dir, const std::string& mode, const std::string& page,
-                const std::string& out) {
-  static int profile = 0;
-  const std::string command = "timeout -s KILL 90 '" + browser +
-                              "' --headless --no-sandbox --disable-gpu --disable-background-networking"
-                              " --disable-component-update --disable-sync --no-first-run --hide-scrollbars"
-                              " --force-device-scale-factor=1 --window-size=1000,1800 --user-data-dir='" +
-                              (dir / ("profile" + std::to_string(++profile))).string() + "' " + mode + " 'file://" +
-                              (dir / page).string() + "' > '" + (dir / out).string() + "' 2> '" +
-                              (dir / "browser.err").string() + "'";
-  return std::system(command.c_str());
-}
 
 // The text between `open` (its first occurrence from `from`) and `close`.
 std::string between(const std::string& text, const std::string& open, const std::string& close, std::size_t from = 0) {
@@ -78,7 +51,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 class BrowserPage : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BrowserPage, TableChartsAndPixels) {
-  const std::string browser = find_chromium();
+  const std::string browser = testing::find_chromium();
   if (browser.empty()) GTEST_SKIP() << "chromium is not installed";
   const std::string name = GetParam();
   const fs::path dir = testing::fresh_folder("browser-" + name);
@@ -87,7 +60,7 @@ TEST_P(BrowserPage, TableChartsAndPixels) {
   const testing::Csv csv = testing::read_csv(read_file((dir / (name + ".csv")).string()));
 
   // The DOM as the browser built it.
-  ASSERT_EQ(run_browser(browser, dir, "--dump-dom", name + ".html", "dom.html"), 0) << read_file((dir / "browser.err").string());
+  ASSERT_EQ(testing::run_browser(browser, dir, "--dump-dom", name + ".html", "dom.html"), 0) << read_file((dir / "browser.err").string());
   const std::string dom = read_file((dir / "dom.html").string());
   const std::string body = between(dom, "<tbody>", "</tbody>", dom.find("<table id=\"schedule\""));
   const std::vector<std::string> rows = pieces(body, "<tr", "</tr>");
@@ -117,7 +90,7 @@ TEST_P(BrowserPage, TableChartsAndPixels) {
   EXPECT_NE(dom.find("id=\"status\" class=\"status converged\""), std::string::npos);
 
   // The screenshot: each chart's colours drawn, the charts in page order.
-  ASSERT_EQ(run_browser(browser, dir, "--screenshot='" + (dir / "page.png").string() + "'", name + ".html", "shot.out"), 0)
+  ASSERT_EQ(testing::run_browser(browser, dir, "--screenshot='" + (dir / "page.png").string() + "'", name + ".html", "shot.out"), 0)
       << read_file((dir / "browser.err").string());
   const testing::Image shot = testing::decode_png(read_file((dir / "page.png").string()));
   ASSERT_EQ(shot.width, 1000);

@@ -27,16 +27,25 @@ TEST(ExportKinds, EveryFileBeginsWithItsMarkerAndIsKnownByIt) {
     std::fclose(diagnostics);
     const StudyResults results = collect_results("m", "m.dad", solved);
     const fs::path dir = testing::fresh_folder("export-kinds");
+    Options decimal_comma;
+    decimal_comma.decimal_comma = true;
     for (const ExportKind& kind : export_kinds()) {
       SCOPED_TRACE(std::string(kind.extension));
       if (kind.needs_schedule && !results.converged()) continue;
-      const std::string text = kind.text(results);
+      const std::string text = kind.text(results, Options{});
       EXPECT_EQ(text.substr(0, kind.marker.size()), kind.marker);
+      // A kind's other form (the CSV with decimal commas) begins with its own marker, and is known too.
+      const std::string other_form = kind.text(results, decimal_comma);
+      const std::string_view other_marker = kind.other_marker.empty() ? kind.marker : kind.other_marker;
+      EXPECT_EQ(other_form.substr(0, other_marker.size()), other_marker);
+      EXPECT_TRUE(kind.begins(other_form));
       std::string path = (dir / "m").string();
       path += kind.extension;
       mode_t mode = 0;
       EXPECT_EQ(existing_file(path, kind, mode), Existing::nothing);
       testing::write_bytes(path, text);
+      EXPECT_EQ(existing_file(path, kind, mode), Existing::earlier_export);
+      testing::write_bytes(path, other_form);
       EXPECT_EQ(existing_file(path, kind, mode), Existing::earlier_export);
       // One byte changed in the marker, or the marker alone cut short: not an export.
       std::string other = text;

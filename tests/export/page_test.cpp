@@ -3,6 +3,7 @@
 // interval), a hostile title, and the helpers for texts, numbers and axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -12,7 +13,9 @@
 
 #include "export/html_text.hpp"
 #include "export/number_text.hpp"
+#include "export/charts.hpp"
 #include "export/svg_canvas.hpp"
+#include "export/time_axis.hpp"
 #include "export/text_encoding.hpp"
 #include "export_support.hpp"
 #include "reliability/timed_run.hpp"
@@ -128,6 +131,58 @@ TEST(Axes, LogarithmicAxisIsWholeDecades) {
   EXPECT_LE(log_axis(1e-300, 1e300).ticks.size(), 13u);
 }
 
+// The time axis as an operator reads it: a horizon of days ticked at each
+// day's start with the days' labels between, a day or less by the hour,
+// labelled as often as the width allows; anything else by round hours.
+TEST(Axes, TimeTickedByDayAndByHour) {
+  const struct {
+    double hours, pixels;
+    int label_size;
+    std::vector<double> ticks;
+    std::vector<std::pair<double, std::string>> labels;  ///< empty: not checked
+    std::size_t label_count;
+    std::string title;
+  } kCases[] = {
+      // A week of hours or of days, on a screen and on a phone.
+      {168, 740, 11, {0, 24, 48, 72, 96, 120, 144, 168},
+       {{12, "Day 1"}, {36, "Day 2"}, {60, "Day 3"}, {84, "Day 4"}, {108, "Day 5"}, {132, "Day 6"}, {156, "Day 7"}}, 7,
+       "Time (days of 24 h)"},
+      {168, 330, 12, {0, 24, 48, 72, 96, 120, 144, 168}, {}, 7, "Time (days of 24 h)"},
+      // A day and a half: the second day's half labelled too.
+      {36, 740, 11, {0, 24, 36}, {{12, "Day 1"}, {30, "Day 2"}}, 2, "Time (days of 24 h)"},
+      // A day by the hour: every hour labelled on a screen, every second on a phone.
+      {24, 740, 11, {}, {}, 25, "Time (h)"},
+      {24, 330, 12, {}, {{0, "0"}, {2, "2"}, {24, "24"}}, 13, "Time (h)"},
+      {2, 740, 11, {0, 1, 2}, {{0, "0"}, {1, "1"}, {2, "2"}}, 3, "Time (h)"},
+      // A month of days fits no label of words on a phone: the days' numbers.
+      {31 * 24, 330, 12, {}, {{12, "1"}, {84, "4"}, {732, "31"}}, 11, "Time (days of 24 h, numbered)"},
+      // Beyond a month, and below an hour: round numbers of hours.
+      {168 * 100, 740, 11, {}, {{0, "0"}, {16000, "16000"}}, 9, "Time (h)"},
+      {0.5, 740, 11, {}, {{0, "0"}, {0.5, "0.5"}}, 11, "Time (h)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.hours);
+    SCOPED_TRACE(c.pixels);
+    const Ticks t = time_ticks(0, c.hours, c.pixels, c.label_size);
+    if (!c.ticks.empty()) {
+      EXPECT_EQ(t.ticks, c.ticks);
+    }
+    if (c.hours == 24) {
+      EXPECT_EQ(t.ticks.size(), 25u);
+    }
+    EXPECT_EQ(t.labels.size(), c.label_count);
+    for (const auto& label : c.labels)
+      EXPECT_NE(std::find(t.labels.begin(), t.labels.end(), label), t.labels.end()) << label.second;
+    EXPECT_EQ(t.title, c.title);
+    // No two labels closer than their own widths.
+    for (std::size_t i = 1; i < t.labels.size(); ++i) {
+      const double apart = (t.labels[i].first - t.labels[i - 1].first) * c.pixels / c.hours;
+      EXPECT_GE(apart, (text_width(t.labels[i].second, c.label_size) + text_width(t.labels[i - 1].second, c.label_size)) / 2)
+          << t.labels[i].second;
+    }
+  }
+}
+
 // Runs talvore-export on a study and returns its page.
 std::string page_of(const std::string& data, const std::string& name, std::string title = "") {
   const fs::path dir = testing::fresh_folder("page-" + name);
@@ -171,6 +226,51 @@ TEST(Page, SelfContainedWithTheChartsAndOneRowPerInterval) {
     EXPECT_EQ(page.find("Stopped without converging") != std::string::npos, !c.converged);
     EXPECT_EQ(page.find("Water value: <strong>") != std::string::npos, c.converged);
   }
+}
+
+// The text between `open` and the next `close` after it.
+std::string piece(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t at = text.find(open);
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find(close, at) - at);
+}
+
+// The y of the first point of the first path in `svg` stroked with `colour`.
+double first_path_y(const std::string& svg, const std::string& colour) {
+  for (std::size_t d = svg.find("<path d=\"M"); d != std::string::npos; d = svg.find("<path d=\"M", d + 1)) {
+    const std::string element = svg.substr(d, svg.find("/>", d) - d);
+    if (element.find("stroke=\"" + colour + "\"") != std::string::npos)
+      return std::stod(element.substr(element.find(' ', 10) + 1));
+  }
+  return std::nan("");
+}
+
+// dia6: every chart in both sizes; the units' limits drawn, the thermal
+// minimum where the thermal bar of interval 1 ends (the limit binds there);
+// prices from zero; the inputs in a table.
+TEST(Page, BothSizesOfEveryChartLimitLinesPricesFromZeroAndTheInputs) {
+  const std::string page = page_of("examples/dia6.dad", "dia6");
+  for (const char* chart : {"dispatch-chart", "price-chart", "convergence-chart"}) {
+    EXPECT_EQ(count(page, std::string("<svg id=\"") + chart + "\" class=\"chart chart-wide\""), 1u) << chart;
+    EXPECT_EQ(count(page, std::string("<svg id=\"") + chart + "-narrow\" class=\"chart chart-narrow\""), 1u) << chart;
+  }
+  for (const std::string id : {"dispatch-chart", "dispatch-chart-narrow"}) {
+    const std::string svg = piece(page, "<svg id=\"" + id + "\"", "</svg>");
+    // The legend's swatch comes first; then the bars, interval 1 first.
+    const std::string fill = std::string("fill=\"") + colour::thermal + "\"";
+    const std::size_t bar = svg.find(fill, svg.find(fill) + 1);
+    const std::size_t y_at = svg.rfind(" y=\"", bar) + 4;
+    const double bar_top = std::stod(svg.substr(y_at));
+    // The thermal limits' first path is ptmin's (dia6: 90 MW), the hydro's follow.
+    EXPECT_NEAR(first_path_y(svg, colour::thermal_limit), bar_top, 0.02) << id;
+    EXPECT_GE(count(svg, std::string("stroke=\"") + colour::thermal_limit + "\""), 3u);  // legend, ptmin, ptmax
+    EXPECT_GE(count(svg, std::string("stroke=\"") + colour::hydro_limit + "\""), 2u);
+    EXPECT_EQ(svg.find(">Day"), std::string::npos) << "dia6 is one day: ticked by the hour";
+  }
+  const std::string prices = piece(page, "<svg id=\"price-chart\"", "</svg>");
+  EXPECT_NE(prices.find("text-anchor=\"end\">0</text>"), std::string::npos) << "the price axis starts at zero";
+  EXPECT_NE(page.find("<table id=\"inputs\">"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"text\"><code>ptmin</code></td><td>90</td>"), std::string::npos);
 }
 
 TEST(Page, AHostileTitleIsTextAndTheRunRecordIsUtf8) {

@@ -169,6 +169,36 @@ TEST(ScheduleExport, RunRecordHoldsTheCsvsNumbersAndTheIterationsOfTheReport) {
   }
 }
 
+// The inputs travel with the results: the record holds the study's data in
+// the data file's units, as the file gives them (read apart from the
+// program), and the version of the program that wrote it.
+TEST(ScheduleExport, RunRecordHoldsTheStudysDataAndTheProgramsVersion) {
+  for (const ExportStudy& s : testing::export_studies()) {
+    SCOPED_TRACE(s.data);
+    const Exported e = export_study(s);
+    EXPECT_EQ(e.record["version"], TALVORE_PROJECT_VERSION);
+    const Json& in = e.record["inputs"];
+    const testing::StudyData d = testing::read_study(source(s.data));
+    EXPECT_EQ(in["duration"].get<std::vector<double>>(), d.dur);
+    EXPECT_EQ(in["load"].get<std::vector<double>>(), d.load);
+    EXPECT_EQ(in["pbase"], d.pbase);
+    const std::pair<const char*, double> thermal[] = {
+        {"c0", d.c0}, {"c1", d.c1}, {"qqq", d.qqq}, {"ptmin", d.ptmin}, {"ptmax", d.ptmax}};
+    for (const auto& [key, value] : thermal) EXPECT_EQ(in["thermal"][key], value) << key;
+    const std::pair<const char*, double> hydro[] = {{"a0", d.a0}, {"a1", d.a1}, {"phmin", d.phmin}, {"phmax", d.phmax}};
+    for (const auto& [key, value] : hydro) EXPECT_EQ(in["hydro"][key], value) << key;
+    EXPECT_EQ(in["water_target"], d.vtot);
+    const std::pair<const char*, double> losses[] = {{"zeta_0", d.zeta_0}, {"zeta_t", d.zeta_t}, {"zeta_h", d.zeta_h},
+                                                     {"gamma_t", d.gamma_t}, {"gamma_h", d.gamma_h}};
+    for (const auto& [key, value] : losses) EXPECT_EQ(in["losses"][key], value) << key;
+    EXPECT_EQ(in["solver"]["epsext"], e.record["epsext"]);
+    for (const char* key : {"maxext", "rho", "epsln", "maxit", "sigma", "epslnp", "epslngiv", "mu0", "iprint"})
+      EXPECT_TRUE(in["solver"][key].is_number()) << key;
+    for (const char* key : {"load", "c1", "ptmax", "a1", "water_target", "gamma_t"})
+      EXPECT_TRUE(in["units"][key].is_string()) << key;
+  }
+}
+
 // The schedule is the point the last QP was built at; that QP's step (each
 // component at most epsext per unit) is not taken. The linear water target
 // holds after every step, to the QP's accuracy; the power balances, linearised

@@ -18,11 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The warnings' words, one per finding.
+std::vector<std::string> messages(const std::vector<model::Finding>& findings) {
+  std::vector<std::string> lines;
+  for (const model::Finding& f : findings) lines.push_back(model::message(f));
+  return lines;
+}
+
 std::vector<std::string> findings_of(const DadFile& dad) {
   const PhaseResult r = run_text(dad.text(), false);
   EXPECT_FALSE(r.io_error);
   EXPECT_FALSE(r.rejected);
-  return model::check_data(r.md);
+  return messages(model::check_data(r.md));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -46,7 +53,7 @@ TEST(DataCheck, FindsNothingInAnyBundledStudy) {
       const PhaseResult r = run_file(entry.path().string(), false);
       ASSERT_FALSE(r.io_error);
       ASSERT_FALSE(r.rejected);
-      EXPECT_EQ(joined(model::check_data(r.md)), "");
+      EXPECT_EQ(joined(messages(model::check_data(r.md))), "");
       ++studies;
     }
   }
@@ -210,6 +217,131 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"LinearLosses", {2, 4, 6}, {180, 260, 220}, {30, 280, 10, 220, 0.4, 0.012, 1.5, 0.012, 0.018, 0.0, 0.0}},
         RangeCase{"NoLosses", {1, 2, 3, 4, 5}, {100, 200, 300, 400, 500}, {20, 300, 0, 250, 0.5, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0}}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace talvore::testing
+
+namespace talvore::testing {
+namespace {
+
+// --- Reals read with implied decimals -----------------------------------------
+//
+// One row per record of reals (and each scalar of records 5 to 9 and 15): the
+// field written without a point, the value its layout's implied decimals make
+// of it (D10.4 in records 3 and 5 to 14, D10.3 in record 15), and the same
+// value written with a point. The finding names the field, what was written,
+// what was read and where; the report is the one the pointed value gives.
+
+struct PointlessCase {
+  int record;
+  int index;            ///< which value of the record, from 0
+  const char* written;  ///< without a point
+  const char* pointed;  ///< the value it reads, with a point
+  const char* field;    ///< the finding's field; empty: no finding
+  double read;
+};
+
+// make_study(3) with value `index` of `record` replaced by `text` (ten columns, eight to a line).
+DadFile with_field(int record, int index, const std::string& text) {
+  DadFile dad = make_study(3);
+  std::string& line = dad.lines[static_cast<std::size_t>(record)][static_cast<std::size_t>(index / 8)];
+  line.resize(std::max<std::size_t>(line.size(), static_cast<std::size_t>((index % 8 + 1) * 10)), ' ');
+  line.replace(static_cast<std::size_t>(index % 8 * 10), 10, std::string(10 - text.size(), ' ') + text);
+  return dad;
+}
+
+long first_line_of(const DadFile& dad, int record) {
+  long line = 1;
+  for (int r = 1; r < record; ++r) line += static_cast<long>(dad.lines[static_cast<std::size_t>(r)].size());
+  return line;
+}
+
+class PointlessField : public ::testing::TestWithParam<PointlessCase> {};
+
+TEST_P(PointlessField, IsNamedWithWhatWasWrittenAndWhatWasRead) {
+  const PointlessCase& c = GetParam();
+  const DadFile dad = with_field(c.record, c.index, c.written);
+  const PhaseResult pointless = run_text(dad.text(), false);
+  ASSERT_FALSE(pointless.io_error || pointless.rejected);
+  std::vector<model::Finding> found;
+  for (const model::Finding& f : model::check_data(pointless.md))
+    if (f.kind == model::FindingKind::implied_decimals) found.push_back(f);
+  if (std::string(c.field).empty()) {
+    EXPECT_TRUE(found.empty()) << model::message(found.front());
+  } else {
+    ASSERT_EQ(found.size(), 1u);
+    const model::Finding& f = found.front();
+    EXPECT_EQ(f.field, c.field);
+    EXPECT_EQ(f.text, c.written);
+    EXPECT_EQ(f.value, c.read);
+    EXPECT_EQ(f.record, c.record);
+    EXPECT_EQ(f.line, first_line_of(dad, c.record) + c.index / 8);
+    EXPECT_EQ(f.first_column, c.index % 8 * 10 + 1);
+    EXPECT_EQ(f.last_column, c.index % 8 * 10 + 10);
+    EXPECT_EQ(f.decimals, c.record == 15 ? 3 : 4);
+    EXPECT_NE(model::message(f).find(std::string(c.field) + " written \"" + c.written + "\" without a decimal point reads "),
+              std::string::npos) << model::message(f);
+  }
+  // The reader reads and echoes the field as it always did: the report is the
+  // one of the value written with its point.
+  const PhaseResult pointed = run_text(with_field(c.record, c.index, c.pointed).text(), false);
+  EXPECT_EQ(pointless.report, pointed.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRecordOfReals, PointlessField,
+    ::testing::Values(
+        PointlessCase{2, 2, "8", "8.0", "", 8.0},  // durations: D10.0 implies no decimals
+        PointlessCase{3, 1, "210", "0.021", "load(2)", 0.021},
+        PointlessCase{5, 1, "1", "0.0001", "epsext", 0.0001},
+        PointlessCase{5, 2, "10000", "1.0", "rhoext", 1.0},
+        PointlessCase{6, 0, "1000000", "100.0", "pbase", 100.0},
+        PointlessCase{7, 0, "1000000", "100.0", "c0", 100.0},
+        PointlessCase{7, 1, "20", "0.002", "c1", 0.002},
+        PointlessCase{7, 2, "200", "0.02", "qqq", 0.02},
+        PointlessCase{7, 3, "200000", "20.0", "ptmin", 20.0},
+        PointlessCase{7, 4, "3000000", "300.0", "ptmax", 300.0},
+        PointlessCase{8, 0, "5000", "0.5", "a0", 0.5},
+        PointlessCase{8, 1, "100", "0.01", "a1", 0.01},
+        PointlessCase{8, 2, "0", "0.0", "", 0.0},  // zero is zero, point or not
+        PointlessCase{8, 3, "2500000", "250.0", "phmax", 250.0},
+        PointlessCase{8, 4, "36", "0.0036", "vtot", 0.0036},
+        PointlessCase{9, 0, "10000", "1.0", "zeta_0", 1.0},
+        PointlessCase{9, 1, "100", "0.01", "zeta_t", 0.01},
+        PointlessCase{9, 2, "200", "0.02", "zeta_h", 0.02},
+        PointlessCase{9, 3, "1", "0.0001", "gamma_t", 0.0001},
+        PointlessCase{9, 4, "2", "0.0002", "gamma_h", 0.0002},
+        PointlessCase{10, 8, "109", "0.0109", "xext(9)", 0.0109},
+        PointlessCase{11, 17, "6800", "0.68", "xini(18)", 0.68},
+        PointlessCase{12, 5, "-106", "-0.0106", "xlowbd(6)", -0.0106},
+        PointlessCase{13, 15, "160", "0.016", "yini(16)", 0.016},
+        PointlessCase{14, 0, "20100", "2.01", "zini(1)", 2.01},
+        PointlessCase{15, 0, "950", "0.95", "rho", 0.95},
+        PointlessCase{15, 1, "1E-3", "1.E-6", "epsln", 1e-6},  // the exponent applies after the implied decimals
+        PointlessCase{15, 2, "60", "60", "", 0.0},             // maxit is an integer
+        PointlessCase{15, 3, "1000000000", "1000000.0", "bigm", 1e6},
+        PointlessCase{15, 4, "100", "0.1", "sigma", 0.1},
+        PointlessCase{15, 5, "1E-6", "1.E-9", "epslnp", 1e-9},
+        PointlessCase{15, 6, "1+1", "0.01", "epslngiv", 0.01},  // a bare sign starts the exponent
+        PointlessCase{15, 7, "1000", "1.0", "mu0", 1.0}),
+    [](const ::testing::TestParamInfo<PointlessCase>& info) {
+      return "Record" + std::to_string(info.param.record) + "Value" + std::to_string(info.param.index);
+    });
+
+TEST(PointlessField, TheWarningSaysWhatWasMeant) {
+  const PhaseResult r = run_text(with_field(7, 1, "20").text(), false);
+  const std::vector<model::Finding> findings = model::check_data(r.md);
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(model::message(findings.front()),
+            "c1 written \"20\" without a decimal point reads 0.002 (4 implied decimals): write \"20.\" if 20 is meant, "
+            "line 7, columns 11-20, record 7");
+  EXPECT_EQ(model::kind_name(findings.front().kind), "implied_decimals");
+  EXPECT_EQ(model::meant_value(findings.front()), 20.0);
+  const PhaseResult exponent = run_text(with_field(15, 1, "15E2").text(), false);
+  EXPECT_EQ(model::message(model::check_data(exponent.md).front()),
+            "epsln written \"15E2\" without a decimal point reads 1.5 (3 implied decimals): write \"15.E2\" if 1500 is "
+            "meant, line 22, columns 11-20, record 15");
+}
 
 }  // namespace
 }  // namespace talvore::testing

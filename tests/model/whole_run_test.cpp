@@ -382,11 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{3, "     200.0     600.0"}},
                    2,
                    {"load 600 MW cannot be met: the two units deliver 18.78 to 530.25 MW net of losses, interval 2, record 3"}},
-        // A decimal comma ends the field: "150" under four implied decimals is 0.015 MW.
+        // A decimal comma ends the field: "150" under four implied decimals is
+        // 0.015 MW, named first as what it is, then as the load it makes.
         CheckedRun{"DecimalComma",
                    {{3, "     150,0     300.0"}},
                    2,
-                   {"load 0.015 MW cannot be met: the two units deliver 18.78 to 530.25 MW net of losses, interval 1, record 3"}},
+                   {"load(1) written \"150\" without a decimal point reads 0.015 (4 implied decimals): write \"150.\" "
+                    "if 150 is meant, line 3, columns 1-8, record 3",
+                    "load 0.015 MW cannot be met: the two units deliver 18.78 to 530.25 MW net of losses, interval 1, record 3"}},
         CheckedRun{"WaterAboveTheRange",
                    {{8, "       0.5      0.01       0.0     250.0      80.0"}},
                    2,

@@ -40,6 +40,12 @@ TEST(Printable, ControlBytesDelAndBytesFrom0x80AreEscaped) {
   }
 }
 
+// The three programs' words for an option they do not know, the option escaped.
+TEST(Printable, AnUnknownOptionIsShownEscaped) {
+  EXPECT_EQ(unknown_option("--pdf"), "unknown option --pdf");
+  EXPECT_EQ(unknown_option("-\x1b[31m"), "unknown option -\\x1b[31m");
+}
+
 TEST(Printable, DiagnosticsEscapeTheFieldAndTheFileName) {
   std::unique_ptr<InputUnit> unit = unit_over("\x1b[2J12\x07\n", "ru\x1bído.dad");
   double v = 0;

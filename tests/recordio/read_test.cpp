@@ -202,5 +202,44 @@ TEST(ReadStatement, NoDataItemIsError105) {
   EXPECT_THROW(read(*in.unit, Layout("(/)"), a, b), IoError);
 }
 
+// The fields a statement read with implied decimals are noted in the unit,
+// with where they are and which value of the statement they filled; the
+// values are read as always. A point, an all-zero or blank field, an
+// integer, INF and a D10.0 item imply nothing.
+TEST(ReadReal, FieldsReadWithImpliedDecimalsAreNoted) {
+  Source in("        20       20.         0                 1E3       INF         7     1,5.\n"
+            "        24\n");
+  double v[6] = {};
+  int i = 0;
+  double after_comma = 0, whole = 0;
+  read(*in.unit, Layout("(6D10.4,I10,D10.4,D10.4)"), std::span<double>(v, 6), i, after_comma, whole);
+  EXPECT_EQ(v[0], 0.002);
+  EXPECT_EQ(v[4], 0.1);
+  EXPECT_EQ(after_comma, 0.0001);
+  EXPECT_EQ(whole, 5.0);
+  const std::vector<FieldWithoutPoint> noted = in.unit->take_fields_without_point();
+  ASSERT_EQ(noted.size(), 3u);
+  const struct {
+    const char* written;
+    double read;
+    int first, last, index;
+  } kNoted[] = {{"20", 0.002, 1, 10, 0}, {"1E3", 0.1, 41, 50, 4}, {"1", 0.0001, 71, 76, 7}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(noted[k].written, kNoted[k].written);
+    EXPECT_EQ(noted[k].read, kNoted[k].read);
+    EXPECT_EQ(noted[k].first_column, kNoted[k].first);
+    EXPECT_EQ(noted[k].last_column, kNoted[k].last);
+    EXPECT_EQ(noted[k].value_index, kNoted[k].index);
+    EXPECT_EQ(noted[k].line, 1);
+    EXPECT_EQ(noted[k].decimals, 4);
+  }
+  EXPECT_TRUE(in.unit->take_fields_without_point().empty()) << "taken once";
+  double hours = 0;
+  read(*in.unit, Layout("(D10.0)"), hours);
+  EXPECT_EQ(hours, 24.0);
+  EXPECT_TRUE(in.unit->take_fields_without_point().empty());
+}
+
 }  // namespace
 }  // namespace talvore::recordio

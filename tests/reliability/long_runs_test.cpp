@@ -304,11 +304,14 @@ TEST(NotFiniteResults, EndAsAQpFailure) {
 
     const SpawnedRun exported = run(dir, export_program(), {"m"});
     expect_exit(exported, 2);
-    EXPECT_EQ(exported.console, "m: qp_not_finite (no schedule, no CSV); wrote m.json m.html\n");
+    // The summary names the field as the likely cause.
+    EXPECT_EQ(exported.console, "m: qp_not_finite (no schedule, no CSV); likely cause, the data check's warning: " +
+                                    c.warning + "; wrote m.json m.html\n");
     const nlohmann::json record = nlohmann::json::parse(read_file((dir / "m.json").string()));
     EXPECT_EQ(record["status"], "qp_not_finite");
     EXPECT_EQ(record["exit_status"], 2);
     EXPECT_TRUE(record["totals"].is_null());
+    EXPECT_EQ(record["likely_cause"], "the data check's warning: " + c.warning);
   }
 }
 

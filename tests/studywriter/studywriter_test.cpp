@@ -301,7 +301,7 @@ TEST(StudyTool, NeverOverwritesWithoutForce) {
   std::ofstream(dir / "modelo.dad") << "keep me\n";
   const ToolRun refused = run_tool(dir, "modelo.txt");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "talvore-study: modelo.dad exists; give --force to overwrite it\n");
+  EXPECT_EQ(refused.err, "talvore-study: modelo.dad exists; give --force to replace it\n");
   EXPECT_EQ(read_file((dir / "modelo.dad").string()), "keep me\n");
 
   const ToolRun forced = run_tool(dir, "--force modelo.txt");
