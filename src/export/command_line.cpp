@@ -6,7 +6,8 @@ const char* usage_text() {
   return "usage: talvore-export [--csv] [--json] [--html] [-o DIR] NAME...\n"
          "Solves NAME.dad as talvore does, silently, and writes NAME.csv (the schedule),\n"
          "NAME.json (the run record) and NAME.html (a page with charts); all three\n"
-         "unless some are named. -o DIR puts the files in DIR instead of beside the data.\n";
+         "unless some are named. -o DIR puts the files in DIR instead of beside the data.\n"
+         "talvore-export --version prints the program's version.\n";
 }
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
@@ -25,7 +26,9 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     } else if (a == "--html") {
       options.html = true;
     } else if (a == "-h" || a == "--help") {
-      options.help = true;
+      options.help = !options.version;  // the first of --help and --version decides, as for talvore
+    } else if (a == "--version") {
+      options.version = !options.help;
     } else if (a == "-o") {
       if (i + 1 == arguments.size()) throw UsageError{"-o needs a folder"};
       options.output_folder = arguments[++i];
@@ -35,7 +38,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     }
   }
   if (!options.csv && !options.json && !options.html) options.csv = options.json = options.html = true;
-  if (options.names.empty() && !options.help) throw UsageError{"no study named"};
+  if (options.names.empty() && !options.help && !options.version) throw UsageError{"no study named"};
   return options;
 }
 

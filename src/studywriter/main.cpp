@@ -3,6 +3,7 @@
 // talvore-study".
 //
 //   talvore-study [--force] DESCRIPTION [OUTPUT.dad]
+//   talvore-study --version
 //
 // Exit status 0 when the file is written, 1 when the study is refused or the
 // file exists (without --force) or cannot be written, 2 for a usage error.
@@ -16,7 +17,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n";
+constexpr const char* kUsage =
+    "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n"
+    "       talvore-study --version\n";
 
 }  // namespace
 
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       return 0;
+    } else if (arg == "--version") {
+      std::cout << "talvore-study " TALVORE_VERSION "\n" << std::flush;
+      return std::cout ? 0 : 1;
     } else if (arg.starts_with("-") && arg != "-") {
       std::cerr << "talvore-study: unknown option " << arg << "\n" << kUsage;
       return 2;
