@@ -13,6 +13,8 @@ extern const char* const test_dir;        ///< its tests/ folder
 extern const char* const talvore;         ///< the built talvore
 extern const char* const talvore_export;  ///< the built talvore-export
 extern const char* const talvore_study;   ///< the built talvore-study
+extern const char* const build_dir;       ///< the build folder (what `cmake --install` installs from)
+extern const char* const cmake;           ///< the cmake that configured it
 
 }  // namespace talvore::test_paths
 
