@@ -18,8 +18,20 @@ extern const char* const cmake;           ///< the cmake that configured it
 
 }  // namespace talvore::test_paths
 
+// A test target that still defines one of these on its command line keeps
+// its own value (and a path in its objects).
+#ifndef TALVORE_SOURCE_DIR
 #define TALVORE_SOURCE_DIR (::talvore::test_paths::source_dir)
+#endif
+#ifndef TALVORE_TEST_DIR
 #define TALVORE_TEST_DIR (::talvore::test_paths::test_dir)
+#endif
+#ifndef TALVORE_EXE
 #define TALVORE_EXE (::talvore::test_paths::talvore)
+#endif
+#ifndef TALVORE_EXPORT_EXE
 #define TALVORE_EXPORT_EXE (::talvore::test_paths::talvore_export)
+#endif
+#ifndef TALVORE_STUDY_EXE
 #define TALVORE_STUDY_EXE (::talvore::test_paths::talvore_study)
+#endif
