@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program (Release, in build/, without the tests) and runs it on a
-# bundled example study, typing the base name at the prompt through a pipe:
+# Builds the three programs (Release, in build/, without the tests) and runs
+# talvore on a bundled example study, typing the base name at the prompt
+# through a pipe:
 #
 #   bash scripts/example.sh [NAME]     NAME: a study of examples/, modelo by default
 #
@@ -16,7 +17,7 @@ fi
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVORE_TESTS=OFF
-cmake --build build -j2 --target talvore
+cmake --build build -j2 --target talvore talvore-export talvore-study
 mkdir -p run
 cp "examples/$study.dad" run/
 cd run

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds talvore-export and exports a bundled example study: the schedule,
-# the run record and the chart page land in run/NAME.csv, run/NAME.json and
+# Builds the three programs (Release, in build/, as example.sh does) and
+# exports a bundled example study with talvore-export: the schedule, the run
+# record and the chart page land in run/NAME.csv, run/NAME.json and
 # run/NAME.html (open the page in a browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ study=${1:-semana}
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVORE_TESTS=OFF
-cmake --build build -j2 --target talvore-export
+cmake --build build -j2 --target talvore talvore-export talvore-study
 mkdir -p run
 cp "examples/$study.dad" run/
 cd run

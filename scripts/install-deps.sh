@@ -6,6 +6,9 @@ need=()
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
+# A compiler cache: a build of sources already compiled once, in another
+# build folder or another clone, takes seconds (the build uses it when found).
+command -v ccache >/dev/null 2>&1 || need+=(ccache)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 # talvore-export writes its run record with nlohmann's JSON library; the
 # export tests decode the browser's screenshots with zlib.

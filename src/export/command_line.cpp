@@ -13,7 +13,8 @@ const char* usage_text() {
          "--decimal-comma writes the CSV with ';' separators and ',' decimals.\n"
          "-o DIR puts the files in DIR instead of beside the data.\n"
          "A file of those names is replaced only when it is an earlier export of its\n"
-         "kind; --force replaces it whatever it holds.\n";
+         "kind; --force replaces it whatever it holds.\n"
+         "talvore-export --version prints the program's version.\n";
 }
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
@@ -38,7 +39,9 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     } else if (a == "--force") {
       options.force = true;
     } else if (a == "-h" || a == "--help") {
-      options.help = true;
+      options.help = !options.version;  // the first of --help and --version decides, as for talvore
+    } else if (a == "--version") {
+      options.version = !options.help;
     } else if (a == "-o") {
       if (i + 1 == arguments.size()) throw UsageError{"-o needs a folder"};
       options.output_folder = arguments[++i];
@@ -48,7 +51,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     }
   }
   if (!options.csv && !options.json && !options.html && !options.text) options.csv = options.json = options.html = true;
-  if (options.names.empty() && !options.help) throw UsageError{"no study named"};
+  if (options.names.empty() && !options.help && !options.version) throw UsageError{"no study named"};
   return options;
 }
 

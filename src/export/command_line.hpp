@@ -2,6 +2,7 @@
 // The command line of talvore-export:
 //
 //   talvore-export [--csv] [--json] [--html] [--text] [--decimal-comma] [--force] [-o DIR] NAME...
+//   talvore-export --version
 //
 // Without --csv, --json, --html or --text the first three files are written.
 // --decimal-comma writes the CSV with ';' between fields and ',' as the
@@ -24,6 +25,7 @@ struct Options {
   std::string output_folder;       ///< -o DIR; empty: each study's files beside its data file
   std::vector<std::string> names;  ///< base names of the studies, in order
   bool help = false;               ///< -h or --help: print the usage and stop
+  bool version = false;            ///< --version: print the program's version and stop
 };
 
 /// A command line that cannot be run: the message says why.

@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     std::fputs(exports::usage_text(), stdout);
     return std::fflush(stdout) == 0 ? 0 : recordio::error::write_failed;
   }
+  if (options.version) {
+    std::fputs("talvore-export " TALVORE_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : recordio::error::write_failed;
+  }
   if (!options.output_folder.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.output_folder, error);

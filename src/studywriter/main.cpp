@@ -3,6 +3,7 @@
 // talvore-study".
 //
 //   talvore-study [--force] DESCRIPTION [OUTPUT.dad]
+//   talvore-study --version
 //
 // Exit status 0 when the file is written, 1 when the study is refused or the
 // file exists (without --force) or is not a regular file, 2 for a usage
@@ -29,7 +30,9 @@ namespace {
   talvore::recordio::end_with_status_41_when_memory_runs_out("talvore-study");
 }
 
-constexpr const char* kUsage = "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n";
+constexpr const char* kUsage =
+    "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n"
+    "       talvore-study --version\n";
 
 }  // namespace
 
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       return 0;
+    } else if (arg == "--version") {
+      std::cout << "talvore-study " TALVORE_VERSION "\n" << std::flush;
+      return std::cout ? 0 : 1;
     } else if (arg.starts_with("-") && arg != "-") {
       std::cerr << "talvore-study: " << talvore::recordio::unknown_option(arg) << "\n" << kUsage;
       return talvore::studywriter::kUsageStatus;

@@ -1,11 +1,13 @@
 // The command line of talvore-export and where each study's files go.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "export/command_line.hpp"
 #include "export/export_study.hpp"
+#include "export_support.hpp"
 
 namespace talvore::exports {
 namespace {
@@ -33,9 +35,38 @@ TEST(CommandLine, OptionsAndNames) {
     EXPECT_EQ(o.output_folder, c.folder);
     EXPECT_EQ(o.names, c.names);
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
   }
   EXPECT_TRUE(parse_command_line({"--help"}).help);
   EXPECT_TRUE(parse_command_line({"-h", "a"}).help);
+}
+
+// --help and --version need no study, and the first of them decides, as for talvore.
+TEST(CommandLine, HelpOrVersion) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool help, version;
+  } kCases[] = {
+      {{"--version"}, false, true},      {{"a", "--version"}, false, true}, {{"--version", "-h"}, false, true},
+      {{"--help", "--version"}, true, false}, {{"-h"}, true, false},
+  };
+  for (const auto& c : kCases) {
+    const Options o = parse_command_line(c.arguments);
+    EXPECT_EQ(o.help, c.help) << c.arguments.front();
+    EXPECT_EQ(o.version, c.version) << c.arguments.front();
+  }
+}
+
+// The program prints its name and the project's version, as talvore does, and
+// solves nothing.
+TEST(CommandLineRun, VersionPrintsTheProjectsVersion) {
+  const std::filesystem::path dir = testing::fresh_folder("export-version");
+  std::filesystem::copy_file(testing::source("examples/modelo.dad"), dir / "modelo.dad");
+  const testing::ProgramRun run = testing::run_export(dir, "--version modelo");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console, "talvore-export " TALVORE_PROJECT_VERSION "\n");
+  EXPECT_EQ(run.diagnostics, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "modelo.csv"));
 }
 
 TEST(CommandLine, WhatCannotRun) {

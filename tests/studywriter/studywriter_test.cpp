@@ -379,5 +379,18 @@ TEST(StudyTool, InterruptedWritesNothing) {
   }
 }
 
+// The tool prints its name and the project's version, as talvore does, and
+// writes nothing.
+TEST(StudyTool, VersionPrintsTheProjectsVersion) {
+  const fs::path dir = fresh_folder("tool-version");
+  std::ofstream(dir / "modelo.desc") << kTemplate;
+  const ToolRun run = run_tool(dir, "--version modelo.desc");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "talvore-study " TALVORE_PROJECT_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(fs::exists(dir / "modelo.dad"));
+  EXPECT_NE(run_tool(dir, "--help").out.find("talvore-study --version"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace talvore::testing
