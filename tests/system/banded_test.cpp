@@ -251,7 +251,7 @@ TEST(BandedSolve, AgreesWithTheDenseGivsolOnRealIterates) {
   check_study(testing::cascade(0), HessianForm::diagonal);
   check_study(testing::cascade(2), HessianForm::diagonal);
   check_study(testing::cascade(2), HessianForm::loss_modes);
-  check_study(study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"), HessianForm::diagonal);
+  check_study(study::read_study(std::string(TALVORE_TEST_DIR) + "/system/fixtures/g6.toml"), HessianForm::diagonal);
 }
 
 // A state no weighted measurement reaches (its limit row, when both the
@@ -288,7 +288,7 @@ TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
 // The factor is Hᵀ·W·H: Uᵀ·D·U formed from it equals the normal matrix
 // formed from H, entry by entry, to rounding.
 TEST(BandedSolve, FactorIsTheNormalMatrix) {
-  const study::SystemStudy study = study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml");
+  const study::SystemStudy study = study::read_study(std::string(TALVORE_TEST_DIR) + "/system/fixtures/g6.toml");
   const SystemModel model(study, HessianForm::diagonal);
   const QpStart start = qp_start(model);
   const NewtonSystem s = iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0),

@@ -30,7 +30,7 @@ namespace {
 TEST(DataFile, EveryExampleGivesItsOwnSchedule) {
   for (const char* name : {"modelo", "um", "tres", "cinco", "semana", "dia6", "dia24", "semana168"}) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(TALVORE_SOURCE_DIR "/examples/") + name + ".dad";
+    const std::string path = std::string(std::string(TALVORE_SOURCE_DIR) + "/examples/") + name + ".dad";
     driver::SolvedStudy dad;
     std::FILE* quiet = std::fopen("/dev/null", "w");
     exports::solve_silently(path, quiet, dad);

@@ -27,10 +27,10 @@ struct Case {
 
 study::SystemStudy cascade0() { return cascade(0); }
 study::SystemStudy cascade2() { return cascade(2); }
-study::SystemStudy generated6() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g6.toml"); }
-study::SystemStudy generated24() { return study::read_study(TALVORE_TEST_DIR "/system/fixtures/g24.toml"); }
+study::SystemStudy generated6() { return study::read_study(std::string(TALVORE_TEST_DIR) + "/system/fixtures/g6.toml"); }
+study::SystemStudy generated24() { return study::read_study(std::string(TALVORE_TEST_DIR) + "/system/fixtures/g24.toml"); }
 study::SystemStudy example(const char* name) {
-  return study::read_study(std::string(TALVORE_SOURCE_DIR "/examples/") + name);
+  return study::read_study(std::string(std::string(TALVORE_SOURCE_DIR) + "/examples/") + name);
 }
 study::SystemStudy reservoir_example() { return example("reservoir.toml"); }
 study::SystemStudy losses_example() { return example("losses.toml"); }

@@ -23,14 +23,14 @@ std::string read(const std::string& path) {
 // The layouts of the report's sources: the literal of every `const Layout kName{"..."}`.
 std::set<std::string> source_layouts(const std::string& file) {
   static const std::regex kLayout(R"re(const Layout k\w+\{\s*"([^"]*)"\})re");
-  const std::string text = read(std::string(TALVORE_SOURCE_DIR "/src/") + file);
+  const std::string text = read(std::string(std::string(TALVORE_SOURCE_DIR) + "/src/") + file);
   std::set<std::string> found;
   for (std::sregex_iterator i(text.begin(), text.end(), kLayout), end; i != end; ++i) found.insert((*i)[1]);
   return found;
 }
 
 TEST(ReportLayouts, TheGuideQuotesEveryLayoutOfASystemStudysReport) {
-  const std::string guide = read(TALVORE_SOURCE_DIR "/docs/report.md");
+  const std::string guide = read(std::string(TALVORE_SOURCE_DIR) + "/docs/report.md");
   const std::size_t start = guide.find("## System studies (`NAME.toml`)");
   ASSERT_NE(start, std::string::npos);
   const std::string section = guide.substr(start);
