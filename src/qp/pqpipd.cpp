@@ -98,20 +98,15 @@ void residuals(const QpProblem& p, const QpIterate& it, double* t, double* u, do
 
 // Evaluates the residuals again into tc, uc, vc, stores their largest
 // magnitudes as tnorm, unorm, vnorm and returns the convergence index, the
-// largest of the three.
+// largest of the three. (A system study's programme, large, is spared the
+// second pass: the same formulas on the same values give the same numbers,
+// so its norms are taken from t, u and v themselves.)
 double convergence_index(const QpProblem& p, QpIterate& it, const QpWorkspace& ws) {
-  if (ws.banded != nullptr) {
-    // The same formulas on the same values give the same numbers: a system
-    // study's programme, large, is spared the second pass.
-    std::copy(ws.t, ws.t + p.ncons, ws.tc);
-    std::copy(ws.u, ws.u + p.nvar, ws.uc);
-    std::copy(ws.v, ws.v + p.nvar, ws.vc);
-  } else {
-    residuals(p, it, ws.tc, ws.uc, ws.vc);
-  }
-  it.tnorm = largest_abs(ws.tc, p.ncons);
-  it.unorm = largest_abs(ws.uc, p.nvar);
-  it.vnorm = largest_abs(ws.vc, p.nvar);
+  const bool again = ws.banded == nullptr;
+  if (again) residuals(p, it, ws.tc, ws.uc, ws.vc);
+  it.tnorm = largest_abs(again ? ws.tc : ws.t, p.ncons);
+  it.unorm = largest_abs(again ? ws.uc : ws.u, p.nvar);
+  it.vnorm = largest_abs(again ? ws.vc : ws.v, p.nvar);
   return larger(larger(it.tnorm, it.unorm), it.vnorm);
 }
 

@@ -82,9 +82,9 @@ struct QpWorkspace {
   double* t = nullptr;            ///< m entries: primal residual b − A·x of the last evaluation
   double* u = nullptr;            ///< n entries: dual residual c + diag(q)·x − Aᵀ·y − z of the last evaluation
   double* v = nullptr;            ///< n entries: central-path residual mu − x_j·z_j of the last evaluation
-  double* tc = nullptr;           ///< m entries: second evaluation of t, for tnorm
-  double* uc = nullptr;           ///< n entries: second evaluation of u, for unorm
-  double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm
+  double* tc = nullptr;           ///< m entries: second evaluation of t, for tnorm (not used with banded)
+  double* uc = nullptr;           ///< n entries: second evaluation of u, for unorm (not used with banded)
+  double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm (not used with banded)
   double* d = nullptr;            ///< m+n entries: givsol's factor row weights
   double* w = nullptr;            ///< n entries: measurement weights 1/(z_j/x_j + q_j)
   givens::GivensFactor* factor = nullptr;  ///< givsol's factor ut1, holding U and T1, structured for the problem's pattern
