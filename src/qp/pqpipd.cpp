@@ -6,6 +6,7 @@
 
 #include "givens/givsol.hpp"
 #include "qp/constraint_sums.hpp"
+#include "qp/predictor_corrector.hpp"
 #include "qp/qp_trace.hpp"
 #include "recordio/progress_line.hpp"
 #include "recordio/interruption.hpp"
@@ -118,11 +119,16 @@ void weights(const QpProblem& p, const QpIterate& it, double* w) {
 // The Newton direction: dy from the weighted normal equations
 // (A·W·Aᵀ)·dy = t + A·W·(u − X̃⁻¹·v), solved by givsol with H = amat (or,
 // for a system study, by the banded factor's semi-normal equations);
-// then dx = W·(Aᵀ·dy − u + X̃⁻¹·v) and dz = X̃⁻¹·(v − Z·dx).
+// then dx = W·(Aᵀ·dy − u + X̃⁻¹·v) and dz = X̃⁻¹·(v − Z·dx). A system
+// study's QP takes the predictor-corrector's direction instead.
 void direction(const QpProblem& p, const QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
                recordio::OutputUnit& report) {
   const int m = p.ncons;
   const int n = p.nvar;
+  if (s.predictor_corrector) {
+    predictor_corrector_direction(p, it, s, ws, report);
+    return;
+  }
   if (ws.banded != nullptr) {
     const givens::BandedProblem ls{n, m, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
     givens::banded_solve_traced(*ws.banded, ls, s.epslngiv, s.iprint, ws.dy, report);
