@@ -1,7 +1,8 @@
 // The time of one Newton step of PQPIPD on a system study's first QP, in-
 // process: the QP built at the recipe's starting point, then PQPIPD run for
 // a fixed number of Newton steps (its tolerance 0, so that it never stops
-// early), timed and divided by the steps. Prints one line per study:
+// early), each by the predictor-corrector as a run takes them, timed and
+// divided by the steps. Prints one line per study:
 //
 //   STUDY INTERVALS VARIABLES ROWS FACTOR_ENTRIES MICROSECONDS_PER_STEP
 //
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
       it.y = y.data();
       it.z = z.data();
       it.mu = 0.1;
-      const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0};
+      const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0, true};
       const auto t0 = std::chrono::steady_clock::now();
       qp::PQPIPD(problem, it, settings, storage.view(), report, console);
       const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();

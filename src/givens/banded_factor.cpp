@@ -78,9 +78,7 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       step(static_cast<std::size_t>(s.states()), 0.0),
       g(static_cast<std::size_t>(s.measurements()), 0.0),
       filled(static_cast<std::size_t>(s.states()), 0),
-      inverse_d(static_cast<std::size_t>(s.states()), 0.0) {
-  walked.reserve(static_cast<std::size_t>(s.states()));
-}
+      inverse_d(static_cast<std::size_t>(s.states()), 0.0) {}
 
 void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
   const BandedStructure& s = *f.structure;
@@ -89,33 +87,37 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
   std::fill(f.filled.begin(), f.filled.end(), 0);
   double* hrow = f.hrow.data();
   double* values = f.u.data();
+  double* d = f.d.data();
+  char* filled = f.filled.data();
   const int* columns = s.columns();
+  const int* starts = s.row_starts();  // row k's columns at [starts[k − 1], starts[k])
   BandedSolveSummary& sum = f.summary;
-  sum.rotated = sum.skipped = 0;
-  sum.rotations = 0;
+  int rotated = 0, skipped = 0;
+  long rotations = 0;
 
   for (int j : s.order()) {
     double omega = p.w[j - 1];
     if (std::abs(omega) < epslgiv) {
-      ++sum.skipped;
+      ++skipped;
       continue;
     }
     const std::span<const int> states = p.H.row_columns(j);
     if (states.empty()) continue;
-    ++sum.rotated;
+    ++rotated;
     const int* places = p.H.row_places(j);
     for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
 
     // Up the parents from the first state. A measurement has entries only
-    // at the row it meets and in the columns of the last row it met.
-    f.walked.clear();
+    // at the row it meets and in the columns of the last row it met; an
+    // entry at a row met is not read again once the walk leaves the row
+    // (every column of a row lies beyond it), so each is set back to +0 there.
     int k = states.front();
-    int from = 0;     // the last row met, 0 before the first
+    bool alone = states.size() == 1;  // the measurement's only entry is the one at k
     int left_in = 0;  // a row whose columns may still hold entries of the measurement when the walk ends
     while (k != 0) {
-      f.walked.push_back(k);
       const double h = hrow[k - 1];
-      const int begin = s.row_start(k), end = s.row_start(k + 1);
+      hrow[k - 1] = 0.0;
+      const int begin = starts[k - 1], end = starts[k];
       if (std::abs(h) <= epslgiv) {
         // Passed over: go on while an entry is left to rotate.
         bool left = false;
@@ -124,33 +126,30 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
           left_in = k;
           break;
         }
-        from = k;
-        k = s.parent(k);
+        alone = end - begin == 1;
+        k = columns[begin];
         continue;
       }
-      ++sum.rotations;
+      ++rotations;
       // A measurement whose only entry is h meets a row with no entry right
       // of its diagonal yet: the rotation leaves U(k,l) = c̄·0 and sends
       // nothing on, so only the weight changes: d(k) += ω·h². (The rooms
       // and the thermal units' outputs reach their rows so: no division,
       // no walk up the parents.)
-      const bool alone = from == 0 ? states.size() == 1 : s.row(from).size() == 1;
-      if (alone && !f.filled[static_cast<std::size_t>(k - 1)]) {
-        f.d[static_cast<std::size_t>(k - 1)] += omega * (h * h);
-        hrow[k - 1] = 0.0;
+      if (alone && !filled[k - 1]) {
+        d[k - 1] += omega * (h * h);
         break;
       }
-      f.filled[static_cast<std::size_t>(k - 1)] = 1;
+      filled[k - 1] = 1;
       // δ' = δ + ω·h², c̄ = δ/δ', s̄ = ω·h/δ'; hrow(l) ← r − h·f, U(k,l) ← c̄·f + s̄·r.
       // (One division: most rotations meet rows of three or four entries, and
       // the divisions were a sixth of the factorisation's time.)
-      const double delta = f.d[static_cast<std::size_t>(k - 1)];
+      const double delta = d[k - 1];
       const double deltap = delta + omega * (h * h);
       const double inverse = 1.0 / deltap;
       const double cbar = delta * inverse;
       const double sbar = omega * h * inverse;
-      hrow[k - 1] = 0.0;
-      f.d[static_cast<std::size_t>(k - 1)] = deltap;
+      d[k - 1] = deltap;
       if (delta == 0.0) {
         // An empty row (every f = 0) takes the measurement whole: U(k,l) = s̄·r,
         // and the measurement is left with nothing (c̄ = 0 ends it).
@@ -173,14 +172,16 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
         break;
       }
       omega = omega * cbar;
-      from = k;
-      k = s.parent(k);
+      alone = end - begin == 1;
+      k = begin < end ? columns[begin] : 0;  // the parent
     }
     // Back to +0: what a passed-over entry or an ended measurement left.
     if (left_in != 0)
-      for (const int l : s.row(left_in)) hrow[l - 1] = 0.0;
-    for (const int r : f.walked) hrow[r - 1] = 0.0;
+      for (int at = starts[left_in - 1]; at < starts[left_in]; ++at) hrow[columns[at] - 1] = 0.0;
   }
+  sum.rotated = rotated;
+  sum.skipped = skipped;
+  sum.rotations = rotations;
   summarise_weights(f);
 }
 
@@ -206,8 +207,8 @@ void solve_factored(const BandedFactor& f, double* z) {
   }
 }
 
-void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy) {
-  factorise(f, p, epslgiv);
+void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Refinement refinement,
+                            double* dy) {
   // r = t + Hᵀ·W·(u − v/x).
   for (int j = 1; j <= p.n; ++j) {
     f.g[static_cast<std::size_t>(j - 1)] = weight(p, j, epslgiv) * (p.u[j - 1] - p.v[j - 1] / p.x[j - 1]);
@@ -215,17 +216,24 @@ void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool 
   add_transposed(p.H, f.g.data(), p.t, f.r.data(), p.m);
   std::copy(f.r.begin(), f.r.end(), dy);
   solve_factored(f, dy);
+  f.summary.residual_before = 0.0;
+  f.summary.residual_after = 0.0;
+  if (refinement == Refinement::none) return;
 
   normal_residual(f, p, dy, epslgiv);
   f.summary.residual_before = largest_abs(f.e);
   f.step = f.e;
   solve_factored(f, f.step.data());
   for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
-  f.summary.residual_after = 0.0;
-  if (trace) {
+  if (refinement == Refinement::one_step_traced) {
     normal_residual(f, p, dy, epslgiv);
     f.summary.residual_after = largest_abs(f.e);
   }
+}
+
+void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy) {
+  factorise(f, p, epslgiv);
+  solve_normal_equations(f, p, epslgiv, trace ? Refinement::one_step_traced : Refinement::one_step, dy);
 }
 
 }  // namespace talvore::givens

@@ -60,7 +60,6 @@ struct BandedFactor {
   std::vector<double> e;     ///< m: the residual of the normal equations
   std::vector<double> step;  ///< m: the refinement's correction
   std::vector<double> g;     ///< n: W·(u − v/x), then W·H·dy
-  std::vector<int> walked;   ///< the rows the current measurement met
   std::vector<char> filled;  ///< m: whether a rotation has put entries right of row k's diagonal
   std::vector<double> inverse_d;  ///< m: 1/d(k), 0 where d(k) = 0
   BandedSolveSummary summary;
@@ -88,13 +87,34 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv);
 /// (the weights' inverses are kept by factorise).
 void solve_factored(const BandedFactor& f, double* z);
 
+/// How accurately solve_normal_equations solves.
+enum class Refinement {
+  none,        ///< the semi-normal equations alone (a predictor's step, which only guides the next)
+  one_step,    ///< and one step of iterative refinement: the Newton step taken
+  one_step_traced,  ///< the same, and the residual after it computed for the summary
+};
+
+/// dy (m entries) for the factor that factorise() left for `p`'s weights,
+/// with `p`'s t, u and v: r = t + Hᵀ·W·(u − v/x), then Uᵀ·D·U·dy = r,
+/// refined as asked. The summary's residuals are those of this solve.
+void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Refinement refinement,
+                            double* dy);
+
 /// The Newton step's dy (m entries): factor, semi-normal solve, one
 /// refinement. `trace` also computes the residual after the refinement for
 /// the summary.
 void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy);
 
-/// The solve with its trace lines in `report`: the size header from level 2,
-/// the summary from 3, and the measurement and row weights at exactly 3.
+/// factorise() with its trace lines in `report`: the size header from level
+/// 2 and the measurement weights at exactly 3.
+void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint,
+                      recordio::OutputUnit& report);
+
+/// The summary of the last solve from level 3, and the row weights at exactly 3.
+void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit& report);
+
+/// The solve with its trace lines in `report`: factorise_traced(), the
+/// solve, write_solve_summary().
 void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
                          recordio::OutputUnit& report);
 

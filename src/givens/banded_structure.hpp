@@ -63,6 +63,9 @@ class BandedStructure {
   int parent(int k) const { return row_start_[k] > row_start_[k - 1] ? columns_[row_start_[k - 1]] : 0; }
   /// All rows' columns, row after row (row k's from row_start(k)).
   const int* columns() const { return columns_.data(); }
+  /// Every row's start, m + 1 of them: row k's columns are at
+  /// [row_starts()[k − 1], row_starts()[k]).
+  const int* row_starts() const { return row_start_.data(); }
 
  private:
   int n_;

@@ -34,8 +34,8 @@ const BandedLayouts& layouts() {
 
 }  // namespace
 
-void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
-                         recordio::OutputUnit& report) {
+void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint,
+                      recordio::OutputUnit& report) {
   const auto& L = layouts();
   const BandedStructure& s = *f.structure;
   if (iprint >= trace::kDetail) write(report, L.kHeader, p.n, p.m, s.entries(), s.band());
@@ -43,8 +43,12 @@ void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv
     write(report, L.kWeightsTitle);
     write(report, L.kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
   }
-  banded_solve(f, p, epslgiv, iprint >= trace::kFull, dy);
+  factorise(f, p, epslgiv);
+}
+
+void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit& report) {
   if (iprint < trace::kFull) return;
+  const auto& L = layouts();
   const BandedSolveSummary& m = f.summary;
   write(report, L.kSummary, m.rotated, m.skipped, static_cast<int>(m.rotations), m.smallest_weight, m.largest_weight,
         m.empty_rows, m.residual_before, m.residual_after);
@@ -52,6 +56,14 @@ void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv
     write(report, L.kDTitle);
     write(report, L.kVector, std::span<const double>(f.d));
   }
+}
+
+void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
+                         recordio::OutputUnit& report) {
+  factorise_traced(f, p, epslgiv, iprint, report);
+  solve_normal_equations(f, p, epslgiv, iprint >= trace::kFull ? Refinement::one_step_traced : Refinement::one_step,
+                         dy);
+  write_solve_summary(f, iprint, report);
 }
 
 }  // namespace talvore::givens

@@ -6,6 +6,7 @@
 
 #include "givens/givsol.hpp"
 #include "qp/constraint_sums.hpp"
+#include "qp/predictor_corrector.hpp"
 #include "qp/qp_trace.hpp"
 #include "recordio/progress_line.hpp"
 #include "recordio/interruption.hpp"
@@ -98,20 +99,15 @@ void residuals(const QpProblem& p, const QpIterate& it, double* t, double* u, do
 
 // Evaluates the residuals again into tc, uc, vc, stores their largest
 // magnitudes as tnorm, unorm, vnorm and returns the convergence index, the
-// largest of the three.
+// largest of the three. (A system study's programme, large, is spared the
+// second pass: the same formulas on the same values give the same numbers,
+// so its norms are taken from t, u and v themselves.)
 double convergence_index(const QpProblem& p, QpIterate& it, const QpWorkspace& ws) {
-  if (ws.banded != nullptr) {
-    // The same formulas on the same values give the same numbers: a system
-    // study's programme, large, is spared the second pass.
-    std::copy(ws.t, ws.t + p.ncons, ws.tc);
-    std::copy(ws.u, ws.u + p.nvar, ws.uc);
-    std::copy(ws.v, ws.v + p.nvar, ws.vc);
-  } else {
-    residuals(p, it, ws.tc, ws.uc, ws.vc);
-  }
-  it.tnorm = largest_abs(ws.tc, p.ncons);
-  it.unorm = largest_abs(ws.uc, p.nvar);
-  it.vnorm = largest_abs(ws.vc, p.nvar);
+  const bool again = ws.banded == nullptr;
+  if (again) residuals(p, it, ws.tc, ws.uc, ws.vc);
+  it.tnorm = largest_abs(again ? ws.tc : ws.t, p.ncons);
+  it.unorm = largest_abs(again ? ws.uc : ws.u, p.nvar);
+  it.vnorm = largest_abs(again ? ws.vc : ws.v, p.nvar);
   return larger(larger(it.tnorm, it.unorm), it.vnorm);
 }
 
@@ -123,11 +119,16 @@ void weights(const QpProblem& p, const QpIterate& it, double* w) {
 // The Newton direction: dy from the weighted normal equations
 // (A·W·Aᵀ)·dy = t + A·W·(u − X̃⁻¹·v), solved by givsol with H = amat (or,
 // for a system study, by the banded factor's semi-normal equations);
-// then dx = W·(Aᵀ·dy − u + X̃⁻¹·v) and dz = X̃⁻¹·(v − Z·dx).
+// then dx = W·(Aᵀ·dy − u + X̃⁻¹·v) and dz = X̃⁻¹·(v − Z·dx). A system
+// study's QP takes the predictor-corrector's direction instead.
 void direction(const QpProblem& p, const QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
                recordio::OutputUnit& report) {
   const int m = p.ncons;
   const int n = p.nvar;
+  if (s.predictor_corrector) {
+    predictor_corrector_direction(p, it, s, ws, report);
+    return;
+  }
   if (ws.banded != nullptr) {
     const givens::BandedProblem ls{n, m, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
     givens::banded_solve_traced(*ws.banded, ls, s.epslngiv, s.iprint, ws.dy, report);

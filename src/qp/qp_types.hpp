@@ -70,6 +70,10 @@ struct QpSettings {
   double sigma = 0.0;             ///< centring factor of the barrier update
   double epslngiv = 0.0;          ///< weight and entry tolerance handed to givsol
   int iprint = 0;                 ///< trace level, 0 to 3
+  /// A system study's QP: each direction by Mehrotra's predictor-corrector
+  /// (predictor_corrector.hpp) over the banded factor. Needs QpWorkspace::banded
+  /// and the predictor's arrays; a data file's QP never sets it.
+  bool predictor_corrector = false;
 };
 
 /// Work arrays, residuals and directions. Their contents on return are those of the last iteration.
@@ -82,9 +86,9 @@ struct QpWorkspace {
   double* t = nullptr;            ///< m entries: primal residual b − A·x of the last evaluation
   double* u = nullptr;            ///< n entries: dual residual c + diag(q)·x − Aᵀ·y − z of the last evaluation
   double* v = nullptr;            ///< n entries: central-path residual mu − x_j·z_j of the last evaluation
-  double* tc = nullptr;           ///< m entries: second evaluation of t, for tnorm
-  double* uc = nullptr;           ///< n entries: second evaluation of u, for unorm
-  double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm
+  double* tc = nullptr;           ///< m entries: second evaluation of t, for tnorm (not used with banded)
+  double* uc = nullptr;           ///< n entries: second evaluation of u, for unorm (not used with banded)
+  double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm (not used with banded)
   double* d = nullptr;            ///< m+n entries: givsol's factor row weights
   double* w = nullptr;            ///< n entries: measurement weights 1/(z_j/x_j + q_j)
   givens::GivensFactor* factor = nullptr;  ///< givsol's factor ut1, holding U and T1, structured for the problem's pattern
@@ -98,6 +102,12 @@ struct QpWorkspace {
   /// would grow with the square of the horizon); givsol and its arrays above
   /// (hrow, tws, s, rhsd, ry, d, factor, scratch) are then not used.
   givens::BandedFactor* banded = nullptr;
+  /// With QpSettings::predictor_corrector: the affine direction and the
+  /// central-path residual the direction taken aims at.
+  double* dx_affine = nullptr;    ///< n entries
+  double* dy_affine = nullptr;    ///< m entries
+  double* dz_affine = nullptr;    ///< n entries
+  double* v_target = nullptr;     ///< n entries
 };
 
 /// Owns a workspace for one constraint pattern and one set of trace and

@@ -1,5 +1,7 @@
 #include "study/from_data_file.hpp"
 
+#include <algorithm>
+
 namespace talvore::study {
 namespace {
 
@@ -30,7 +32,13 @@ SystemStudy from_data_file(const input::ModelData& md, const std::string& file) 
   l.B0 = {md.zeta_t, md.zeta_h};
   l.B00 = md.zeta_0 * pbase;
   s.losses = l;
-  s.solver.trace = md.iprint;
+  // A data file's levels above 4 write what 4 writes, and a limit below 0
+  // stops where 0 does; a study file says so in its own ranges.
+  s.solver.trace = std::clamp(md.iprint, 0, 4);
+  s.solver.maxext = std::clamp(md.maxext, 0, kMostSolverIterations);
+  s.solver.maxit = std::clamp(md.maxit, 0, kMostSolverIterations);
+  s.solver.rho = md.rho;
+  s.solver.sigma = md.sigma;
   return s;
 }
 

@@ -7,12 +7,18 @@
 //   thermal unit "termica":    cost = [c0, c1, qqq/2]          (F = c0 + c1·P + ½·qqq·P²)
 //   hydro plant "hidraulica":  discharge = [a0, a1, 0]         water = vtot
 //   losses:                    B = diag(gamma_t/2, gamma_h/2), B0 = [zeta_t, zeta_h], B00 = zeta_0
-//   durations, loads and limits as the data file gives them; [solver] trace = iprint
+//   durations, loads and limits as the data file gives them
+//   [solver] trace = iprint, and maxext, maxit, rho and sigma as given
 //
-// The data file's other settings (maxext, epsext, rho, epsln, maxit, sigma,
-// epslnp, epslngiv, mu0) belong to its own per-unit problem: a study file's
-// programme is scaled differently, so they are left to its recipe. Its
-// starting points (records 10 to 14) have no place in a study file either.
+// The settings carried over mean the same in both programmes: the outer and
+// the QP's iteration limits, the fraction of the step to the boundary and
+// the centring factor of the barrier parameter. The others (epsext, epsln,
+// mu0, epslngiv, epslnp) are sizes in the data file's own per-unit
+// programme (on pbase, the costs as they are); a study file's programme is
+// scaled on bases of its own, where the same number means something else,
+// so they are left to its recipe. The data file's starting points (records
+// 10 to 14) and dimension parameters (record 4) have no place in a study
+// file: the program chooses the one and sizes the other.
 
 #include "input/model_data.hpp"
 #include "study/system_study.hpp"

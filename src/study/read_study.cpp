@@ -310,10 +310,10 @@ class Reader {
         {"trace", "maxext", "epsext", "maxit", "epsln", "rho", "sigma", "mu0", "epslngiv", "epslnp"}, "[solver]");
     SolverSettings& s = study_.solver;
     if (solver.has("trace")) s.trace = static_cast<int>(solver.integer("trace", 0, 4, "0 to 4"));
-    constexpr std::int64_t kMostIterations = 1000000;
-    const std::string iterations = "0 to " + std::to_string(kMostIterations);
-    if (solver.has("maxext")) s.maxext = static_cast<int>(solver.integer("maxext", 0, kMostIterations, iterations));
-    if (solver.has("maxit")) s.maxit = static_cast<int>(solver.integer("maxit", 0, kMostIterations, iterations));
+    const std::string iterations = "0 to " + std::to_string(kMostSolverIterations);
+    if (solver.has("maxext"))
+      s.maxext = static_cast<int>(solver.integer("maxext", 0, kMostSolverIterations, iterations));
+    if (solver.has("maxit")) s.maxit = static_cast<int>(solver.integer("maxit", 0, kMostSolverIterations, iterations));
     s.epsext = solver.optional_number("epsext");
     s.epsln = solver.optional_number("epsln");
     s.rho = solver.optional_number("rho");
@@ -334,9 +334,13 @@ class Reader {
 SystemStudy read_study(const std::string& path) {
   const FileBytes file = read_whole_file(path);
   if (!file.read) throw StudyError{path, 0, "", "the study file " + file.failure};
+  return read_study_text(file.bytes, path);
+}
+
+SystemStudy read_study_text(const std::string& bytes, const std::string& path) {
   toml::table root;
   try {
-    root = toml::parse(file.bytes, path);
+    root = toml::parse(bytes, path);
   } catch (const toml::parse_error& e) {
     throw StudyError{path, static_cast<int>(e.source().begin.line), "", printable(e.description())};
   }

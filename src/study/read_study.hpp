@@ -36,4 +36,9 @@ constexpr int kMaxStudyIntervals = 8784;
 /// What can be solved but looks wrong is left to check_study().
 SystemStudy read_study(const std::string& path);
 
+/// Reads `bytes`, the text of a study file, as read_study() reads the file
+/// `path` (which names it in the messages; its CSV files are taken from
+/// path's folder).
+SystemStudy read_study_text(const std::string& bytes, const std::string& path);
+
 }  // namespace talvore::study

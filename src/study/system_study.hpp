@@ -72,6 +72,10 @@ struct Losses {
   double B00 = 0.0;         ///< MW
 };
 
+/// The most iterations a study may allow, outer or of each QP: a bound on
+/// what a file can make a run do, far beyond any run that converges.
+constexpr int kMostSolverIterations = 1000000;
+
 /// Settings that replace what the study writer's recipe chooses; the names
 /// are the data file's.
 struct SolverSettings {

@@ -20,8 +20,10 @@
 // release rates `delay` intervals later; with equal durations (or no delay)
 // the volume arrived by interval t is also the volume released by t − delay,
 // which carries the final volumes of the plants upstream into its own
-// balance. The load is not used to narrow any range: a study may be
-// infeasible and pass, but a finding here is never a false alarm.
+// balance; with unequal durations it is that volume weighted by the ratios
+// of the durations, bounded through the largest and smallest ratio. The
+// load is not used to narrow any range: a study may be infeasible and
+// pass, but a finding here is never a false alarm.
 
 #include <limits>
 
@@ -97,18 +99,35 @@ class ReservoirReach {
       if (!r || !r->downstream || static_cast<std::size_t>(*r->downstream) != j) continue;
       if (releases_[u].rate.empty()) return false;
       const auto delay = static_cast<std::size_t>(r->delay);
-      bool shifted = true;  // d(s + delay) = d(s): arrived volumes are released volumes moved on
-      for (std::size_t t = delay; t < T; ++t) shifted = shifted && s_.durations[t] == s_.durations[t - delay];
+      const Releases& up = releases_[u];
+      // The release of interval s arrives as d(s + delay)·rate(s) = ρ_s·v_s,
+      // ρ_s = d(s + delay)/d(s), v_s = d(s)·rate(s) the volume released in s.
+      // With ρ the largest and ρ' the smallest ratio so far and R the volume
+      // released up to s, the volume arrived from upstream lies within
+      //   ρ'·R + Σ (ρ_s − ρ')·v_s   and   ρ·R − Σ (ρ − ρ_s)·v_s,
+      // each v_s at least d(s) times its least rate: with equal durations
+      // exactly R, which carries the final volumes of the plants upstream
+      // into this balance.
       Range arrived{0.0, 0.0}, past{0.0, 0.0};
+      double most = 0.0, least = 0.0;      // ρ and ρ'
+      double lowest = 0.0, weighted = 0.0;  // Σ d(s)·rate_lo(s) and Σ ρ_s·d(s)·rate_lo(s)
       for (std::size_t t = 0; t < T; ++t) {
         const double d = s_.durations[t];
-        const Range in = t < delay ? Range{r->past_release[t], r->past_release[t]} : releases_[u].rate[t - delay];
+        const Range in = t < delay ? Range{r->past_release[t], r->past_release[t]} : up.rate[t - delay];
         arrived = {arrived.lo + d * in.lo, arrived.hi + d * in.hi};
         if (t < delay) {
           past = arrived;
-        } else if (shifted) {
-          const Range& out = releases_[u].volume[t - delay];
-          arrived = common(arrived, {past.lo + out.lo, past.hi + out.hi});
+        } else {
+          const std::size_t released = t - delay;
+          const double ratio = d / s_.durations[released];
+          most = released == 0 ? ratio : std::max(most, ratio);
+          least = released == 0 ? ratio : std::min(least, ratio);
+          const double least_volume = s_.durations[released] * up.rate[released].lo;
+          lowest += least_volume;
+          weighted += ratio * least_volume;
+          const Range& out = up.volume[released];
+          arrived = common(arrived, {past.lo + (least * out.lo + (weighted - least * lowest)),
+                                     past.hi + (most * out.hi - (most * lowest - weighted))});
         }
         rate[t] = {rate[t].lo + in.lo, rate[t].hi + in.hi};
         volume[t] = {volume[t].lo + arrived.lo, volume[t].hi + arrived.hi};

@@ -1,8 +1,9 @@
 // talvore-study: writes a complete data file (NAME.dad) for a study described
-// by its physical data alone. See docs/data-file.md, "Writing a study with
-// talvore-study".
+// by its physical data alone, or with --toml the study file (NAME.toml) of a
+// data file. See docs/data-file.md, "Writing a study with talvore-study".
 //
 //   talvore-study [--force] DESCRIPTION [OUTPUT.dad]
+//   talvore-study --toml [--force] DATA.dad [OUTPUT.toml]
 //   talvore-study --version
 //
 // Exit status 0 when the file is written, 1 when the study is refused or the
@@ -32,6 +33,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n"
+    "       talvore-study --toml [--force] DATA.dad [OUTPUT.toml]\n"
     "       talvore-study --version\n";
 
 }  // namespace
@@ -40,11 +42,14 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   talvore::recordio::handle_signals();
   bool force = false;
+  bool toml = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--force") {
       force = true;
+    } else if (arg == "--toml") {
+      toml = true;
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       return 0;
@@ -63,7 +68,10 @@ int main(int argc, char** argv) {
     return talvore::studywriter::kUsageStatus;
   }
   namespace fs = std::filesystem;
-  const fs::path description = paths[0];
-  const fs::path output = paths.size() == 2 ? fs::path(paths[1]) : fs::path(description).replace_extension(".dad");
-  return talvore::studywriter::run_study_writer(description, output, force, stdout, stderr);
+  const fs::path input = paths[0];
+  const fs::path output =
+      paths.size() == 2 ? fs::path(paths[1]) : fs::path(input).replace_extension(toml ? ".toml" : ".dad");
+  using talvore::studywriter::Writes;
+  return talvore::studywriter::run_study_writer(input, output, force, stdout, stderr,
+                                                toml ? Writes::study_file : Writes::data_file);
 }

@@ -35,6 +35,11 @@ WrittenStudy study_text(const std::string& description, const std::filesystem::p
 WrittenStudy write_study(const std::filesystem::path& description, const std::filesystem::path& output, bool force) {
   std::string text;
   const WrittenStudy written = study_text(read_study_file(description, "the description"), description, text);
+  write_output(output, text, force);
+  return written;
+}
+
+void write_output(const std::filesystem::path& output, const std::string& text, bool force) {
   const std::string name = output.string();
   struct stat existing {};
   if (::stat(name.c_str(), &existing) == 0 || ::lstat(name.c_str(), &existing) == 0) {
@@ -49,7 +54,6 @@ WrittenStudy write_study(const std::filesystem::path& description, const std::fi
   // output's name: a full disk or a file-size limit leaves the old file as it
   // was. Without --force a file that appears meanwhile is never replaced.
   recordio::write_whole_file(name, text, force ? recordio::Existing::replace : recordio::Existing::keep);
-  return written;
 }
 
 }  // namespace talvore::studywriter

@@ -27,4 +27,9 @@ WrittenStudy study_text(const std::string& description, const std::filesystem::p
 /// after SIGINT or SIGTERM; the old file is left as it was either way.
 WrittenStudy write_study(const std::filesystem::path& description, const std::filesystem::path& output, bool force);
 
+/// Writes `text` as the file `output` as write_study() does: refused
+/// (StudyRefused) when `output` exists and `force` is false, or when it is
+/// not a regular file; then whole or not at all.
+void write_output(const std::filesystem::path& output, const std::string& text, bool force);
+
 }  // namespace talvore::studywriter

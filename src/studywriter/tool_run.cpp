@@ -10,6 +10,7 @@
 #include "recordio/refusal.hpp"
 #include "recordio/whole_file.hpp"
 #include "studywriter/study_writer.hpp"
+#include "studywriter/toml_study.hpp"
 
 namespace talvore::studywriter {
 namespace {
@@ -22,16 +23,19 @@ void say(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int run_study_writer(const std::filesystem::path& description, const std::filesystem::path& output, bool force,
-                     std::FILE* out, std::FILE* err) {
+int run_study_writer(const std::filesystem::path& input, const std::filesystem::path& output, bool force,
+                     std::FILE* out, std::FILE* err, Writes writes) {
   try {
     std::error_code ignored;
-    if (std::filesystem::exists(output, ignored) && std::filesystem::equivalent(output, description, ignored)) {
-      throw StudyRefused("the output " + output.string() + " is the description itself");
+    if (std::filesystem::exists(output, ignored) && std::filesystem::equivalent(output, input, ignored)) {
+      throw StudyRefused("the output " + output.string() + " is the " +
+                         (writes == Writes::study_file ? "data file" : "description") + " itself");
     }
-    const WrittenStudy written = write_study(description, output, force);
+    const WrittenStudy written = writes == Writes::study_file ? write_study_file(input, output, force)
+                                                              : write_study(input, output, force);
     for (const std::string& warning : written.warnings) say(err, "warning: " + warning);
-    say(out, "wrote " + output.string() + " (" + std::to_string(written.intervals) + " intervals)");
+    say(out, "wrote " + output.string() + " (" + std::to_string(written.intervals) +
+                 (written.intervals == 1 ? " interval)" : " intervals)"));
     return 0;
   } catch (const StudyRefused& e) {
     say(err, e.what());

@@ -139,7 +139,7 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
   const qp::QpWorkspace work = storage.view();
   const QpStart start = qp_start(model);
   const std::vector<int> flagged(static_cast<std::size_t>(nvar), 1);  // every variable has its lower bound
-  const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace};
+  const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace, true};
   state.kext = 0;
   state.history.clear();
   state.left_out = {};

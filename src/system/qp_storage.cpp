@@ -22,7 +22,11 @@ SystemQpStorage::SystemQpStorage(const qp::ConstraintPattern& pattern, int dense
       bound_(zeros(pattern.nvar())),
       dx_(zeros(pattern.nvar())),
       dy_(zeros(pattern.ncons())),
-      dz_(zeros(pattern.nvar())) {}
+      dz_(zeros(pattern.nvar())),
+      dx_affine_(zeros(pattern.nvar())),
+      dy_affine_(zeros(pattern.ncons())),
+      dz_affine_(zeros(pattern.nvar())),
+      v_target_(zeros(pattern.nvar())) {}
 
 qp::QpWorkspace SystemQpStorage::view() {
   qp::QpWorkspace ws;
@@ -38,6 +42,10 @@ qp::QpWorkspace SystemQpStorage::view() {
   ws.dy = dy_.data();
   ws.dz = dz_.data();
   ws.banded = &factor_;
+  ws.dx_affine = dx_affine_.data();
+  ws.dy_affine = dy_affine_.data();
+  ws.dz_affine = dz_affine_.data();
+  ws.v_target = v_target_.data();
   return ws;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // PQPIPD's workspace for a system study's programme: its residual, weight
-// and direction vectors and the banded factor of its Newton systems, whose
-// structure is found once from the constraint matrix's pattern. givsol's
-// arrays are left out: the semi-normal solve replaces it.
+// and direction vectors, the predictor-corrector's, and the banded factor of
+// its Newton systems, whose structure is found once from the constraint
+// matrix's pattern. givsol's arrays are left out: the semi-normal solve
+// replaces it.
 
 #include <vector>
 
@@ -26,6 +27,7 @@ class SystemQpStorage {
   givens::BandedStructure structure_;
   givens::BandedFactor factor_;
   std::vector<double> t_, u_, v_, tc_, uc_, vc_, w_, bound_, dx_, dy_, dz_;
+  std::vector<double> dx_affine_, dy_affine_, dz_affine_, v_target_;
 };
 
 }  // namespace talvore::system

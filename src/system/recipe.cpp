@@ -11,8 +11,14 @@ constexpr int kBisections = 45;  // halvings of a share of [0, 1] (to 3e-14): fa
 // A QP's tolerance against the step before it, and the step assumed before the first.
 constexpr double kTolerancePerStep = 1e-6;
 constexpr double kFirstStep = 0.1;
-// The loop ends only on a QP solved to within this many times epsln.
-constexpr double kFinalTolerance = 10.0;
+// The loop ends only on a QP solved to within this many times epsln. The
+// predictor-corrector meets a tolerance in fewer steps than the method's own
+// direction, which went on shrinking the primal and dual residuals to 1e-16
+// meanwhile; with 10 (as before it) a schedule along a nearly flat direction
+// (two plants trading water at almost no cost) moved by up to 0.7 of a
+// printed digit against the general NLP solver; with 1 by at most 0.05 (the
+// method's own direction with 10: 1.7), at one more outer iteration.
+constexpr double kFinalTolerance = 1.0;
 
 template <typename T>
 T given_or(const std::optional<T>& given, T recipe) {

@@ -29,18 +29,21 @@
 //     interior point cannot move), and the barrier parameter at sigma times
 //     the mean product of the two. Once the linearisation settles, the QPs
 //     differ little: on the generated systems this took 11 to 19 Newton
-//     steps per QP where the data files' start took 21 to 33;
+//     steps per QP where the data files' start took 21 to 33 (with the
+//     method's own direction; the predictor-corrector, which every system
+//     study's QP takes, 4 to 9);
 //   - each QP is solved to what its step needs: it stops when its
 //     convergence index is at most epsln or a millionth of the previous
 //     step's largest component (of 0.1 for the first QP), whichever is
-//     larger; the loop converges only on a QP solved to within ten times
-//     epsln (when a loose one meets epsext, one more is solved). The early
-//     QPs take fewer Newton steps (a fifth fewer in all on the generated
-//     systems), the last ones, whose duals are the prices, the full ones. A
-//     study whose QPs are flat in some directions pays for it: the course's
-//     example (examples/reservoir.toml), linear in its hydro output, took
-//     steps of 3e-4 from its loose QPs that later ones took back, 36 Newton
-//     steps in 5 outer iterations where exact QPs took 21 in 2;
+//     larger; the loop converges only on a QP solved to epsln itself (when
+//     a loose one meets epsext, one more is solved). The early QPs take
+//     fewer Newton steps (a fifth fewer in all on the generated systems),
+//     the last ones, whose duals are the prices, the full ones. A study
+//     whose QPs are flat in some directions paid for it with the method's
+//     own direction: the course's example (examples/reservoir.toml), linear
+//     in its hydro output, took steps of 3e-4 from its loose QPs that later
+//     ones took back, 36 Newton steps in 5 outer iterations where exact QPs
+//     took 21 in 2; with the predictor-corrector it takes 20 in 3;
 //   - settings: maxext 50, epsext 1e-5 (the step that meets it is taken:
 //     the schedule is then within a small fraction of it of the fixed
 //     point, where a data file's loop, which leaves it out, needs 1e-6 for

@@ -133,6 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                   replaced(kStudy, "initial = 100.0", "initial = 100.0\nfinal = 80.0\ndownstream = \"weir\"") + kWeir,
                   {"maximum volume 12 is out of reach: the volumes reachable by the end of the interval lie between "
                    "16 and 22, interval 2, hydro[2].reservoir.max"}},
+        // Intervals of 1, 2 and 3 h; the dam releases 12 in all (from 100 to its final 88), at
+        // least 1 per hour, 3 of it in the last interval at least, so at most 9 by the end of the
+        // second. A release arrives at the weir one interval later as a rate: 2·r1 + 3·r2 (r3
+        // leaves the horizon), at most 2·9 − (2 − 1.5)·(2·1) = 17 (every unit released in the
+        // first interval arrives twice over, in the second one and a half times; the exact most
+        // is 16.5, r1 held to 6 per hour). The weir keeps at most 10 + 17 − 6·1 = 21 by the end,
+        // short of its final 22. Interval by interval alone (r1 up to 6, r2 up to 4: 24 arrived)
+        // 28 was within reach.
+        CheckCase{"CascadeFinalOutOfReachWithUnequalDurations",
+                  replaced(replaced(replaced(kStudy, "initial = 100.0",
+                                             "initial = 100.0\nfinal = 88.0\ndownstream = \"weir\"\ndelay = 1"),
+                                    "durations = [2.0, 2.0]", "durations = [1.0, 2.0, 3.0]"),
+                           "load = [100.0, 120.0]", "load = [100.0, 120.0, 110.0]") +
+                      replaced(replaced(kWeir, "max = 12.0", "max = 30.0"), "inflow = 0.0", "inflow = 0.0\nfinal = 22.0"),
+                  {"final volume 22 is out of reach: the end volumes reachable lie between 5 and 21, "
+                   "hydro[2].reservoir.final"}},
         CheckCase{"CascadeSpills",
                   replaced(kStudy, "initial = 100.0", "initial = 100.0\nfinal = 80.0\ndownstream = \"weir\"") +
                       replaced(kWeir, "inflow = 0.0", "inflow = 0.0\nspill = true"),

@@ -6,10 +6,12 @@
 // equations formed and solved in long double by the test itself.
 //
 // Measured (the tolerances below), over 11 iterates of each of six studies
-// (early and late in a cold first QP and in a warm-started third one): the
-// banded step is within 6.4e-9 relative (largest |difference| over largest
-// |dy|) of the long double solution, and within 6.4e-9 of the dense step;
-// the dense step itself is within 4.7e-10 of the long double solution. Both
+// (early and late in a cold first QP and in a warm-started third one, the
+// iterates of the predictor-corrector): the banded step is within 3e-9
+// relative (largest |difference| over largest |dy|) of the long double
+// solution, and within 3e-9 of the dense step; the dense step itself is
+// within 3.1e-10 of the long double solution. (With the method's own
+// direction's iterates: 6.4e-9, 6.4e-9 and 4.7e-10.) Both
 // leave out the measurements whose weight is below the tolerance (1e-12),
 // as givsol does: late in a QP those decide some duals, and a step that
 // kept them would differ from the dense one by up to 0.34.
@@ -22,6 +24,7 @@
 
 #include "givens/banded_factor.hpp"
 #include "qp/pqpipd.hpp"
+#include "qp/predictor_corrector.hpp"
 #include "reference/dense_givsol.hpp"
 #include "study/read_study.hpp"
 #include "support/capture.hpp"
@@ -40,6 +43,8 @@ using Vec = std::vector<double>;
 struct NewtonSystem {
   const qp::ConstraintPattern* pattern = nullptr;
   Vec amat, t, u, v, x, w;
+  Vec z, q, y;  // the dual slacks, the Hessian's diagonal and the duals, for the directions' equations
+  double mu = 0.0;
   int n = 0, m = 0;
   int dense = 0;  // the total-water rows, last
   givens::SparseMatrixView<const double> H() const { return {pattern, amat.data()}; }
@@ -53,8 +58,9 @@ double largest(const Vec& v) {
 }
 
 // The programme at `xext` (duals y), PQPIPD over the banded factor for
-// `steps` Newton steps from `x0`, `z0`, `y0`, `mu`, and the Newton system at
-// the point where it stopped, formed as the solver forms it.
+// `steps` Newton steps from `x0`, `z0`, `y0`, `mu` (each by the
+// predictor-corrector, as a system study's outer loop takes them), and the
+// Newton system at the point where it stopped, formed as the solver forms it.
 NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec& y, Vec x, Vec z, Vec dual, double mu,
                             int steps) {
   Programme p(model);
@@ -77,7 +83,7 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
   it.y = dual.data();
   it.z = z.data();
   it.mu = mu;
-  const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0};
+  const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0, true};
   recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
   recordio::OutputUnit null_console = recordio::OutputUnit::discarding(-1);
   qp::PQPIPD(problem, it, settings, storage.view(), null_report, null_console);
@@ -110,6 +116,10 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
     s.v[j - 1] = it.mu - s.x[j - 1] * z[j - 1];
     s.w[j - 1] = 1.0 / (z[j - 1] / s.x[j - 1] + p.q[j - 1]);
   }
+  s.z = z;
+  s.q = p.q;
+  s.y = dual;
+  s.mu = it.mu;
   return s;
 }
 
@@ -283,6 +293,110 @@ TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
   for (double x : dy) EXPECT_TRUE(std::isfinite(x));
   EXPECT_LE(relative_difference(dy, dense), 1e-8);
   EXPECT_LE(relative_difference(dy, long_double_step(s)), 1e-8);
+}
+
+// The largest |residual| of the two Newton equations the solver forms dx
+// and dz by, q·dx − Aᵀ·dy − dz = −u and z·dx + x̃·dz = v (the central-path
+// residual `v`), each over the size of its terms, formed with A itself.
+double slack_equations_residual(const NewtonSystem& s, const double* dx, const double* dy, const double* dz,
+                                const double* v) {
+  const auto A = s.H();
+  double worst = 0.0;
+  auto note = [&](double residual, double size) { worst = std::max(worst, std::fabs(residual) / std::max(size, 1e-300)); };
+  for (int j = 1; j <= s.n; ++j) {
+    const auto rows = A.row_columns(j);
+    const int* places = A.row_places(j);
+    double sum = s.q[j - 1] * dx[j - 1] - dz[j - 1] + s.u[j - 1];
+    double size = std::max({std::fabs(s.q[j - 1] * dx[j - 1]), std::fabs(dz[j - 1]), std::fabs(s.u[j - 1])});
+    for (std::size_t e = 0; e < rows.size(); ++e) {
+      sum -= A.values[places[e]] * dy[rows[e] - 1];
+      size = std::max(size, std::fabs(A.values[places[e]] * dy[rows[e] - 1]));
+    }
+    note(sum, size);
+    const double zdx = s.z[j - 1] * dx[j - 1], xdz = s.x[j - 1] * dz[j - 1];
+    note(zdx + xdz - v[j - 1], std::max({std::fabs(zdx), std::fabs(xdz), std::fabs(v[j - 1])}));
+  }
+  return worst;
+}
+
+// Mehrotra's predictor-corrector on real iterates (early and late in a cold
+// first QP): the affine direction's dy is the long double solution of the
+// normal equations for v = −X̃·z, and the direction taken's dy that for the
+// residual it aims at, v = σ·gap/n − X̃·z − dX̃_a·dz_a with σ =
+// min(1, (gap_a/gap)³) from the affine steps to the boundary, computed here
+// from the affine direction (after a short affine step: the method's own
+// residual, v = mu − X̃·z); dx and dz follow from each dy by the other two
+// Newton equations. Measured: the affine dy within 2.2e-9 of the long
+// double solution (largest |difference| over largest |dy|; it is not
+// refined), the direction taken within 7.3e-10; the two equations to 3.7e-8
+// of their largest term (late in a QP, v/x̃ and z·dx/x̃ are far larger than
+// what is left of them). A sign or a term wrong in either direction is off
+// by its whole size.
+TEST(PredictorCorrector, BothDirectionsSolveTheirNewtonEquations) {
+  for (const study::SystemStudy& study :
+       {testing::textbook_hydrothermal(), testing::cascade(2),
+        study::read_study(std::string(TALVORE_TEST_DIR) + "/system/fixtures/g6.toml")}) {
+    const SystemModel model(study, HessianForm::diagonal);
+    const QpStart start = qp_start(model);
+    const Vec zero(static_cast<std::size_t>(model.ncons()), 0.0);
+    double worst_affine = 0.0, worst_taken = 0.0, worst_equations = 0.0;
+    for (int steps : {1, 2, 4, 8, 12}) {
+      SCOPED_TRACE(::testing::Message() << study.file << ", first QP, " << steps << " steps");
+      NewtonSystem s = iterate_system(model, starting_point(model), zero, start.x, start.z, start.y, 0.1, steps);
+      SystemQpStorage storage(model.pattern, model.layout.water_plants());
+      qp::QpWorkspace ws = storage.view();
+      std::copy(s.t.begin(), s.t.end(), ws.t);
+      std::copy(s.u.begin(), s.u.end(), ws.u);
+      std::copy(s.v.begin(), s.v.end(), ws.v);
+      std::copy(s.w.begin(), s.w.end(), ws.w);
+      Vec x = s.x, y = s.y, z = s.z;
+      qp::QpIterate it;
+      it.x = x.data();
+      it.y = y.data();
+      it.z = z.data();
+      it.mu = s.mu;
+      qp::QpProblem problem;
+      problem.ncons = s.m;
+      problem.nvar = s.n;
+      problem.amat = {s.pattern, s.amat.data()};
+      const qp::QpSettings settings{0.95, 0.0, 100, 0.1, 1e-12, 0, true};
+      recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
+      qp::predictor_corrector_direction(problem, it, settings, ws, null_report);
+      const Vec method_v = s.v;
+
+      for (int j = 0; j < s.n; ++j) s.v[j] = -(s.x[j] * s.z[j]);
+      const Vec dy_affine(ws.dy_affine, ws.dy_affine + s.m);
+      const double affine = relative_difference(dy_affine, long_double_step(s));
+      EXPECT_LE(affine, 1e-8);
+      double equations = slack_equations_residual(s, ws.dx_affine, ws.dy_affine, ws.dz_affine, s.v.data());
+
+      double primal = 1.0, dual = 1.0, gap = 0.0, affine_gap = 0.0;
+      for (int j = 0; j < s.n; ++j) {
+        if (ws.dx_affine[j] < 0.0) primal = std::min(primal, -s.x[j] / ws.dx_affine[j]);
+        if (ws.dz_affine[j] < 0.0) dual = std::min(dual, -s.z[j] / ws.dz_affine[j]);
+        gap += s.x[j] * s.z[j];
+      }
+      for (int j = 0; j < s.n; ++j)
+        affine_gap += (s.x[j] + primal * ws.dx_affine[j]) * (s.z[j] + dual * ws.dz_affine[j]);
+      if (std::min(primal, dual) < qp::kShortAffineStep) {
+        s.v = method_v;
+      } else {
+        const double sigma = std::min(1.0, std::pow(affine_gap / gap, 3));
+        for (int j = 0; j < s.n; ++j)
+          s.v[j] = sigma * gap / s.n - s.x[j] * s.z[j] - ws.dx_affine[j] * ws.dz_affine[j];
+      }
+      const Vec dy(ws.dy, ws.dy + s.m);
+      const double taken = relative_difference(dy, long_double_step(s));
+      EXPECT_LE(taken, 1e-8);
+      equations = std::max(equations, slack_equations_residual(s, ws.dx, ws.dy, ws.dz, s.v.data()));
+      EXPECT_LE(equations, 1e-6);
+      worst_affine = std::max(worst_affine, affine);
+      worst_taken = std::max(worst_taken, taken);
+      worst_equations = std::max(worst_equations, equations);
+    }
+    std::printf("%s: affine dy against long double %.2g, the direction taken %.2g, dx and dz equations %.2g\n",
+                study.file.c_str(), worst_affine, worst_taken, worst_equations);
+  }
 }
 
 // The factor is Hᵀ·W·H: Uᵀ·D·U formed from it equals the normal matrix
