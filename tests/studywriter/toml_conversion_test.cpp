@@ -244,9 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TomlRefusal,
     ::testing::Values(
         Refusal{"Exists", [](const fs::path& d) { keep(d / "modelo.toml"); }, "--toml modelo.dad", 1,
-                "talvore-study: modelo.toml exists; give --force to overwrite it\n", "modelo.toml"},
+                "talvore-study: modelo.toml exists; give --force to replace it\n", "modelo.toml"},
         Refusal{"NamedOutputExists", [](const fs::path& d) { keep(d / "novo.toml"); }, "--toml modelo.dad novo.toml",
-                1, "talvore-study: novo.toml exists; give --force to overwrite it\n", "novo.toml"},
+                1, "talvore-study: novo.toml exists; give --force to replace it\n", "novo.toml"},
         Refusal{"DataFileIsAFifo", [](const fs::path& d) { ::mkfifo((d / "fila.dad").c_str(), 0600); },
                 "--toml fila.dad", 1,
                 "talvore-study: the data file fila.dad is a FIFO (named pipe), not a regular file: it was not read "
@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr},
         Refusal{"NoName", [](const fs::path&) {}, "--toml", 2,
                 "usage: talvore-study [--force] DESCRIPTION [OUTPUT.dad]\n"
-                "       talvore-study --toml [--force] DATA.dad [OUTPUT.toml]\n",
+                "       talvore-study --toml [--force] DATA.dad [OUTPUT.toml]\n"
+                "       talvore-study --version\n",
                 nullptr}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
