@@ -9,7 +9,18 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string outcome_sentence(const StudyResults& r) {
+namespace {
+
+// What the sentence is made of, as either kind of study holds it.
+struct Run {
+  model::OuterOutcome outcome;
+  int outer_iterations;
+  const std::vector<model::OuterIteration>& history;
+  double epsext;
+  bool converged() const { return outcome == model::OuterOutcome::converged; }
+};
+
+std::string sentence(const Run& r) {
   const std::string outer = plural(static_cast<std::size_t>(r.outer_iterations), "outer iteration", "outer iterations");
   if (r.converged()) {
     std::string text = "Converged in " + outer + ": the schedule below is the solution.";
@@ -25,6 +36,16 @@ std::string outcome_sentence(const StudyResults& r) {
   else
     text += " after " + outer;
   return text + ".";
+}
+
+}  // namespace
+
+std::string outcome_sentence(const StudyResults& r) {
+  return sentence({r.outcome, r.outer_iterations, r.history, r.epsext});
+}
+
+std::string outcome_sentence(const SystemExport& r) {
+  return sentence({r.outcome, r.outer_iterations, r.history, r.epsext});
 }
 
 }  // namespace talvore::exports
