@@ -1,6 +1,10 @@
 #include "export/system_export.hpp"
 
+#include <cerrno>
 #include <string_view>
+
+#include "driver/dialog.hpp"
+#include "recordio/open_file.hpp"
 
 #include "recordio/output_unit.hpp"
 #include "recordio/printable.hpp"
@@ -63,6 +67,9 @@ SystemExport solve_system_silently(const std::string& name, const std::string& s
   SystemExport e;
   e.name = name;
   e.study_file = study_file;
+  // A study file that is not there ends as it does for talvore (29, file not found).
+  if (!driver::data_file_exists(study_file))
+    throw recordio::file_not_opened(recordio::unit::data_file, study_file, ENOENT);
   e.study = study::read_study(study_file);
   e.warnings = study::check_study(e.study);
   for (const std::string& warning : e.warnings)

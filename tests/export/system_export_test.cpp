@@ -223,7 +223,7 @@ TEST(SystemExport, AStoppedRunGivesItsLastIterateAndNoCsv) {
   EXPECT_EQ(text.find("Water value"), std::string::npos) << "a stopped run has no water values";
 }
 
-TEST(SystemExport, AStudyThatCannotBeReadWritesNothing) {
+TEST(SystemExport, AStudyThatCannotBeReadOrIsNotThereWritesNothing) {
   const fs::path dir = testing::fresh_folder("system-export-bad");
   write_file(dir / "bad.toml",
              "[horizon]\ndurations = [1.0]\nload = [100.0]\n\n[[thermal]]\nname = \"a\"\ncost = [0.0, 1.0, 0.0]\n"
@@ -234,6 +234,12 @@ TEST(SystemExport, AStudyThatCannotBeReadWritesNothing) {
   EXPECT_EQ(run.console, "bad: not solved (exit status 1); nothing written\n");
   for (const char* extension : {".csv", ".json", ".html", ".txt", ".res"})
     EXPECT_FALSE(fs::exists(dir / (std::string("bad") + extension))) << extension;
+
+  // A study file that is not there: as from talvore, status 29 and its line.
+  const testing::ProgramRun missing = testing::run_export(dir, "gone.toml");
+  EXPECT_EQ(missing.status, 29);
+  EXPECT_EQ(missing.diagnostics, "talvore: severe (29): file not found, unit 3, file gone.toml\n");
+  EXPECT_EQ(missing.console, "gone: not solved (exit status 29); nothing written\n");
 }
 
 // A unit's name may hold the CSV's separator and quotes: its columns' names
