@@ -5,7 +5,6 @@
 
 #include "driver/dialog.hpp"
 #include "recordio/open_file.hpp"
-
 #include "recordio/output_unit.hpp"
 #include "recordio/printable.hpp"
 #include "recordio/units.hpp"
