@@ -119,6 +119,25 @@ Json last_iterate(const StudyResults& r) {
 
 }  // namespace
 
+Json record_head(const RecordHead& h) {
+  Json record;
+  record["generator"] = "talvore-export";
+  record["version"] = std::string(program_version());
+  record["study"] = name_as_utf8(h.name);
+  record["data_file"] = name_as_utf8(h.data_file);
+  // A name that is not UTF-8 is shown by its bytes, escaped as \xNN.
+  record["names_escaped"] = !is_utf8(h.name) || !is_utf8(h.data_file);
+  record["title"] = as_utf8(h.title);
+  record["intervals"] = h.intervals;
+  record["status"] = std::string(run_status(h.outcome, h.history).name);
+  record["exit_status"] = driver::exit_status(h.outcome);
+  record["outer_iterations"] = h.outer_iterations;
+  record["epsext"] = h.epsext;
+  record["iterations"] = iterations_json(h.history);
+  record["iterations_left_out"] = left_out_json(h.left_out);
+  return record;
+}
+
 Json iterations_json(const std::vector<model::OuterIteration>& history) {
   Json list = Json::array();
   for (const model::OuterIteration& it : history) {
@@ -141,22 +160,8 @@ Json left_out_json(const model::LeftOutIterations& out) {
 }
 
 std::string json_text(const StudyResults& r) {
-  Json record;
-  // First, so that the export knows its own files (export_kinds.cpp).
-  record["generator"] = "talvore-export";
-  record["version"] = std::string(program_version());
-  record["study"] = name_as_utf8(r.name);
-  record["data_file"] = name_as_utf8(r.data_file);
-  // A name that is not UTF-8 is shown by its bytes, escaped as \xNN.
-  record["names_escaped"] = !is_utf8(r.name) || !is_utf8(r.data_file);
-  record["title"] = as_utf8(r.title);
-  record["intervals"] = r.intervals;
-  record["status"] = std::string(run_status(r.outcome, r.history).name);
-  record["exit_status"] = driver::exit_status(r.outcome);
-  record["outer_iterations"] = r.outer_iterations;
-  record["epsext"] = r.epsext;
-  record["iterations"] = iterations_json(r.history);
-  record["iterations_left_out"] = left_out_json(r.left_out);
+  Json record = record_head({r.name, r.data_file, r.title, r.intervals, r.outcome, r.outer_iterations, r.epsext,
+                             r.history, r.left_out});
   record["warnings"] = warnings(r);
   const std::string cause = likely_cause(r);
   record["likely_cause"] = cause.empty() ? Json(nullptr) : Json(as_utf8(cause));

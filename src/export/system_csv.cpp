@@ -1,10 +1,8 @@
 #include "export/system_csv.hpp"
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
-#include "export/number_text.hpp"
 
 namespace talvore::exports {
 
@@ -21,11 +19,7 @@ std::string csv_field(const std::string& field, char separator) {
 std::string system_csv_text(const SystemExport& r, CsvStyle style) {
   const bool comma = style == CsvStyle::decimal_comma;
   const char separator = comma ? ';' : ',';
-  auto number = [comma](double v) {
-    std::string text = shortest(v);
-    if (comma) std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-  };
+  auto number = [style](double v) { return csv_number(v, style); };
   const system::SystemResults& s = r.results;
 
   // The columns: a header and the value of each interval.

@@ -1,10 +1,7 @@
 #include "export/system_json.hpp"
 
-#include "driver/phases.hpp"
 #include "export/findings_text.hpp"
 #include "export/json_pieces.hpp"
-#include "export/program_version.hpp"
-#include "export/run_status.hpp"
 #include "export/text_encoding.hpp"
 
 namespace talvore::exports {
@@ -170,21 +167,8 @@ Json warnings(const SystemExport& r) {
 }  // namespace
 
 std::string system_json_text(const SystemExport& r) {
-  Json record;
-  // First, so that the export knows its own files (export_kinds.cpp).
-  record["generator"] = "talvore-export";
-  record["version"] = std::string(program_version());
-  record["study"] = name_as_utf8(r.name);
-  record["data_file"] = name_as_utf8(r.study_file);
-  record["names_escaped"] = !is_utf8(r.name) || !is_utf8(r.study_file);
-  record["title"] = as_utf8(r.study.title);
-  record["intervals"] = r.intervals();
-  record["status"] = std::string(run_status(r.outcome, r.history).name);
-  record["exit_status"] = driver::exit_status(r.outcome);
-  record["outer_iterations"] = r.outer_iterations;
-  record["epsext"] = r.epsext;
-  record["iterations"] = iterations_json(r.history);
-  record["iterations_left_out"] = left_out_json(r.left_out);
+  Json record = record_head({r.name, r.study_file, r.study.title, r.intervals(), r.outcome, r.outer_iterations,
+                             r.epsext, r.history, r.left_out});
   record["warnings"] = warnings(r);
   const std::string cause = system_likely_cause(r);
   record["likely_cause"] = cause.empty() ? Json(nullptr) : Json(as_utf8(cause));
