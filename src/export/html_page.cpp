@@ -4,6 +4,7 @@
 
 #include "export/chart_frame.hpp"
 #include "export/charts.hpp"
+#include "export/convergence_history.hpp"
 #include "export/findings_text.hpp"
 #include "export/page_pieces.hpp"
 #include "export/outcome_text.hpp"
@@ -162,31 +163,6 @@ std::string inputs_section(const StudyResults& r) {
   return section("inputs-section", "Inputs", table_box(inputs_table(groups), false), false);
 }
 
-// The middle of a long run, left out of the chart and the table.
-std::string left_out_words(const StudyResults& r) {
-  const model::LeftOutIterations& out = r.left_out;
-  return "Outer iterations " + std::to_string(out.first_kext) + " to " + std::to_string(out.last_kext) + " (" +
-         plural(static_cast<std::size_t>(out.count), "iteration", "iterations") + ", " +
-         std::to_string(out.qp_iterations) + " QP iterations, step norms " + rounded(out.smallest_step) + " to " +
-         rounded(out.largest_step) + ") are left out of the chart and the table.";
-}
-
-std::string convergence_table(const StudyResults& r) {
-  std::string t =
-      "<table id=\"iterations\">\n<thead><tr><th>Outer iteration</th><th>QP iterations</th><th>QP</th>"
-      "<th>Step norm (per unit)</th></tr></thead>\n<tbody>\n";
-  for (std::size_t i = 0; i < r.history.size(); ++i) {
-    const model::OuterIteration& it = r.history[i];
-    if (r.left_out.count > 0 && i == model::OuterState::kKeptAtEachEnd)
-      t += "<tr><td colspan=\"4\">" + html_escaped(left_out_words(r)) + "</td></tr>\n";
-    const char* qp = it.not_finite ? "results not finite" : it.qp_converged ? "converged" : "stopped at its limit";
-    const bool step = it.qp_converged && !it.not_finite;
-    t += "<tr><td>" + std::to_string(it.kext) + "</td><td>" + std::to_string(it.k) + "</td><td>" + qp + "</td>" +
-         (step ? cell(it.xnorm) : std::string("<td>none</td>")) + "</tr>\n";
-  }
-  return t + "</tbody>\n</table>\n";
-}
-
 }  // namespace
 
 std::string html_page(const StudyResults& r) {
@@ -215,11 +191,12 @@ std::string html_page(const StudyResults& r) {
     page += section("price", "Price", "<p>No prices: the run did not converge.</p>\n", true);
   }
 
+  const ConvergenceHistory history = convergence_history(r);
   std::string convergence;
-  if (r.left_out.count > 0) convergence += "<p>" + html_escaped(left_out_words(r)) + "</p>\n";
-  convergence += chart_pair(convergence_chart(r, kWideChart), convergence_chart(r, kNarrowChart));
+  if (r.left_out.count > 0) convergence += "<p>" + html_escaped(left_out_words(history)) + "</p>\n";
+  convergence += chart_pair(convergence_chart(history, kWideChart), convergence_chart(history, kNarrowChart));
   page += section("convergence", "Convergence", convergence, true);
-  page += table_box(convergence_table(r), r.history.size() > 24);
+  page += table_box(convergence_table(history), r.history.size() > 24);
 
   constexpr std::size_t kLongTable = 24;  // rows beyond which a table scrolls down within its box
   if (r.converged()) {

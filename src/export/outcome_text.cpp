@@ -11,16 +11,9 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 
 namespace {
 
-// What the sentence is made of, as either kind of study holds it.
-struct Run {
-  model::OuterOutcome outcome;
-  int outer_iterations;
-  const std::vector<model::OuterIteration>& history;
-  double epsext;
-  bool converged() const { return outcome == model::OuterOutcome::converged; }
-};
-
-std::string sentence(const Run& r) {
+// Either study's results: what the sentence reads of them is the same.
+template <class Results>
+std::string sentence_of(const Results& r) {
   const std::string outer = plural(static_cast<std::size_t>(r.outer_iterations), "outer iteration", "outer iterations");
   if (r.converged()) {
     std::string text = "Converged in " + outer + ": the schedule below is the solution.";
@@ -40,12 +33,7 @@ std::string sentence(const Run& r) {
 
 }  // namespace
 
-std::string outcome_sentence(const StudyResults& r) {
-  return sentence({r.outcome, r.outer_iterations, r.history, r.epsext});
-}
-
-std::string outcome_sentence(const SystemExport& r) {
-  return sentence({r.outcome, r.outer_iterations, r.history, r.epsext});
-}
+std::string outcome_sentence(const StudyResults& r) { return sentence_of(r); }
+std::string outcome_sentence(const SystemExport& r) { return sentence_of(r); }
 
 }  // namespace talvore::exports
