@@ -65,6 +65,16 @@ TimeAxis time_axis(const std::vector<double>& edges, const Frame& f, const Chart
   return {{a, f.left, f.right}, ticks};
 }
 
+std::vector<std::pair<double, double>> steps(const std::vector<double>& edges, const std::vector<double>& levels,
+                                             const Scale& x, const Scale& y) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t j = 0; j < levels.size(); ++j) {
+    points.emplace_back(x(edges[j]), y(levels[j]));
+    points.emplace_back(x(edges[j + 1]), y(levels[j]));
+  }
+  return points;
+}
+
 bool finite_range(const std::vector<double>& values, double& lo, double& hi) {
   bool any = false;
   for (const double v : values) {

@@ -65,6 +65,10 @@ struct TimeAxis {
 };
 TimeAxis time_axis(const std::vector<double>& edges, const Frame& f, const ChartSize& size);
 
+/// A step line: levels[j] from edges[j] to edges[j + 1], as points on the chart.
+std::vector<std::pair<double, double>> steps(const std::vector<double>& edges, const std::vector<double>& levels,
+                                             const Scale& x, const Scale& y);
+
 /// The finite values among `values`, with the lowest and highest; false when there is none.
 bool finite_range(const std::vector<double>& values, double& lo, double& hi);
 

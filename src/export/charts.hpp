@@ -6,6 +6,7 @@
 #include <string>
 
 #include "export/chart_frame.hpp"
+#include "export/convergence_history.hpp"
 #include "export/study_results.hpp"
 
 namespace talvore::exports {
@@ -36,6 +37,6 @@ std::string price_chart(const StudyResults& results, const ChartSize& size = kWi
 
 /// Per outer iteration: the step norm on a logarithmic axis with epsext, and
 /// the QP iteration count as bars on a second axis.
-std::string convergence_chart(const StudyResults& results, const ChartSize& size = kWideChart);
+std::string convergence_chart(const ConvergenceHistory& history, const ChartSize& size = kWideChart);
 
 }  // namespace talvore::exports

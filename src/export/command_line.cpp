@@ -7,7 +7,8 @@ namespace talvore::exports {
 const char* usage_text() {
   return "usage: talvore-export [--csv] [--json] [--html] [--text] [--decimal-comma]\n"
          "                      [--force] [-o DIR] NAME...\n"
-         "Solves NAME.dad as talvore does, silently, and writes NAME.csv (the schedule),\n"
+         "Solves NAME.dad, or a system's study file NAME.toml, as talvore does,\n"
+         "silently, and writes NAME.csv (the schedule),\n"
          "NAME.json (the run record) and NAME.html (a page with charts); all three\n"
          "unless some are named. --text writes NAME.txt, a plain-text summary.\n"
          "--decimal-comma writes the CSV with ';' separators and ',' decimals.\n"

@@ -13,7 +13,7 @@ constexpr double kPlotHeight = 205;
 constexpr double kDefaultNormRange = 1.0;  // the log axis of a history without a positive norm
 
 // The step norms' axis: every positive norm and epsext; a norm of 0 is drawn on its bottom.
-Axis norm_axis(const StudyResults& r) {
+Axis norm_axis(const ConvergenceHistory& r) {
   std::vector<double> positive;
   for (const model::OuterIteration& it : r.history)
     if (std::isfinite(it.xnorm) && it.xnorm > 0) positive.push_back(it.xnorm);
@@ -25,7 +25,7 @@ Axis norm_axis(const StudyResults& r) {
 
 }  // namespace
 
-std::string convergence_chart(const StudyResults& r, const ChartSize& size) {
+std::string convergence_chart(const ConvergenceHistory& r, const ChartSize& size) {
   int most_qp = 5;  // whole ticks on a short axis
   for (const model::OuterIteration& it : r.history) most_qp = std::max(most_qp, it.k);
   const Axis qp_axis = linear_axis(0.0, most_qp, 5);

@@ -7,14 +7,16 @@
 
 namespace talvore::exports {
 
+std::string csv_number(double value, CsvStyle style) {
+  std::string text = shortest(value);
+  if (style == CsvStyle::decimal_comma) std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
 std::string csv_text(const StudyResults& results, CsvStyle style) {
   const bool comma = style == CsvStyle::decimal_comma;
   const char separator = comma ? ';' : ',';
-  auto number = [comma](double v) {
-    std::string text = shortest(v);
-    if (comma) std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-  };
+  auto number = [style](double v) { return csv_number(v, style); };
   std::vector<std::string> names{comma ? "interval (decimal comma)" : "interval", "duration_h", "load_MW",
                                  "thermal_MW", "hydro_MW", "losses_MW", "turbined_Hm3", "lambda_$_per_MW",
                                  "price_$_per_MWh"};

@@ -22,6 +22,9 @@ enum class CsvStyle { plain, decimal_comma };
 constexpr const char* kCsvMarker = "interval,duration_h,load_MW,";
 constexpr const char* kDecimalCommaCsvMarker = "interval (decimal comma);duration_h;load_MW;";
 
+/// A number as a field of the style: the shortest decimal that reads back to `value`.
+std::string csv_number(double value, CsvStyle style);
+
 /// The file's bytes; only for a converged run (a run that stopped has no schedule to write).
 std::string csv_text(const StudyResults& results, CsvStyle style = CsvStyle::plain);
 

@@ -31,17 +31,6 @@ std::vector<Bar> bars_of(const StudyResults& r) {
   return bars;
 }
 
-// A step line: level v[j] from edge j to edge j + 1.
-std::vector<std::pair<double, double>> steps(const std::vector<double>& edges, const std::vector<double>& levels,
-                                             const Scale& x, const Scale& y) {
-  std::vector<std::pair<double, double>> points;
-  for (std::size_t j = 0; j < levels.size(); ++j) {
-    points.emplace_back(x(edges[j]), y(levels[j]));
-    points.emplace_back(x(edges[j + 1]), y(levels[j]));
-  }
-  return points;
-}
-
 }  // namespace
 
 std::string dispatch_chart(const StudyResults& r, const ChartSize& size) {

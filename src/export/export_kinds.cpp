@@ -9,6 +9,10 @@
 #include "export/csv_file.hpp"
 #include "export/html_page.hpp"
 #include "export/json_file.hpp"
+#include "export/system_csv.hpp"
+#include "export/system_json.hpp"
+#include "export/system_page.hpp"
+#include "export/system_text.hpp"
 #include "export/text_report.hpp"
 #include "recordio/open_file.hpp"
 
@@ -22,16 +26,24 @@ std::string json(const StudyResults& r, const Options&) { return json_text(r); }
 std::string html(const StudyResults& r, const Options&) { return html_page(r); }
 std::string text(const StudyResults& r, const Options&) { return text_report(r); }
 
+std::string system_csv(const SystemExport& r, const Options& o) {
+  return system_csv_text(r, o.decimal_comma ? CsvStyle::decimal_comma : CsvStyle::plain);
+}
+std::string system_json(const SystemExport& r, const Options&) { return system_json_text(r); }
+std::string system_html(const SystemExport& r, const Options&) { return system_page(r); }
+std::string system_text(const SystemExport& r, const Options&) { return system_text_report(r); }
+
 // The CSV's header row starts so (in either of its styles); the run record's
 // first field, the page's generator tag and the text report's first line
 // name the program.
 constexpr std::array kKinds{
-    ExportKind{".csv", kCsvMarker, "CSV schedule", csv, &Options::csv, true, kDecimalCommaCsvMarker},
-    ExportKind{".json", "{\n  \"generator\": \"talvore-export\",", "JSON run record", json, &Options::json, false},
+    ExportKind{".csv", kCsvMarker, "CSV schedule", csv, system_csv, &Options::csv, true, kDecimalCommaCsvMarker},
+    ExportKind{".json", "{\n  \"generator\": \"talvore-export\",", "JSON run record", json, system_json,
+               &Options::json, false},
     ExportKind{".html", "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                         "<meta name=\"generator\" content=\"talvore-export\">",
-               "page", html, &Options::html, false},
-    ExportKind{".txt", kTextReportMarker, "text report", text, &Options::text, false},
+               "page", html, system_html, &Options::html, false},
+    ExportKind{".txt", kTextReportMarker, "text report", text, system_text, &Options::text, false},
 };
 
 }  // namespace

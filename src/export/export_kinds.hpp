@@ -3,7 +3,8 @@
 // extension, the writer of its bytes, and the marker its files begin with.
 // The marker is how the export knows a file of that name as one of its own
 // earlier exports, the only file it replaces without --force; a new kind is
-// one more line of the table (export_kinds.cpp).
+// one more line of the table (export_kinds.cpp). A kind's files of a system
+// study (NAME.toml) begin with the same marker as those of a data file.
 
 #include <sys/types.h>
 
@@ -13,6 +14,7 @@
 
 #include "export/command_line.hpp"
 #include "export/study_results.hpp"
+#include "export/system_export.hpp"
 
 namespace talvore::exports {
 
@@ -20,7 +22,8 @@ struct ExportKind {
   std::string_view extension;  ///< ".csv", ...
   std::string_view marker;     ///< the first bytes of every file of this kind
   std::string_view words;      ///< what a file of this kind is, for messages: "CSV schedule", ...
-  std::string (*text)(const StudyResults&, const Options&);
+  std::string (*text)(const StudyResults&, const Options&);                 ///< of a data file's study
+  std::string (*system_text)(const SystemExport&, const Options&);         ///< of a study file's system
   bool Options::*wanted;       ///< the option that asks for it
   bool needs_schedule;         ///< only for a run that converged
   std::string_view other_marker = {};  ///< the first bytes of the kind's other form, if it has one (--decimal-comma)

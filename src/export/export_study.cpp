@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "driver/diagnostics.hpp"
@@ -12,6 +13,7 @@
 #include "export/run_status.hpp"
 #include "export/silent_solve.hpp"
 #include "export/study_results.hpp"
+#include "export/system_export.hpp"
 #include "input/data_rejected.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/io_error.hpp"
@@ -19,11 +21,13 @@
 #include "recordio/printable.hpp"
 #include "recordio/refusal.hpp"
 #include "recordio/whole_file.hpp"
+#include "study/study_error.hpp"
 
 namespace talvore::exports {
 namespace {
 
 constexpr std::string_view kDataExtension = ".dad";
+constexpr std::string_view kStudyExtension = ".toml";
 
 using recordio::printable;
 
@@ -35,6 +39,16 @@ std::string outcome_words(const StudyResults& r) {
                                           rounded(r.water_value) + " $/Hm3"
                                     : status + " (no schedule, no CSV)";
   if (!r.warnings.empty()) words += (r.converged() ? "; " : "; likely cause, ") + printable(findings_words(r.warnings));
+  return words;
+}
+
+// The same for a system study: its thermal cost (a system has a water value
+// per reservoir and interval, which its files give).
+std::string outcome_words(const SystemExport& r) {
+  const std::string status(run_status(r.outcome, r.history).name);
+  std::string words = r.converged() ? status + ", thermal cost " + rounded(r.results.thermal_cost) + " $"
+                                    : status + " (no schedule, no CSV)";
+  if (!r.warnings.empty()) words += (r.converged() ? "; " : "; likely cause, ") + printable(system_findings_words(r));
   return words;
 }
 
@@ -72,10 +86,15 @@ std::string output_identity(const std::string& output) {
 StudyPaths study_paths(const std::string& typed, const std::string& output_folder) {
   StudyPaths p;
   p.name = typed;
-  if (p.name.size() >= kDataExtension.size() &&
-      p.name.compare(p.name.size() - kDataExtension.size(), kDataExtension.size(), kDataExtension) == 0)
-    p.name.erase(p.name.size() - kDataExtension.size());
-  p.data = p.name + std::string(kDataExtension);
+  if (is_system_study(typed)) {  // a study file is named whole
+    p.name.erase(p.name.size() - kStudyExtension.size());
+    p.data = typed;
+  } else {
+    if (p.name.size() >= kDataExtension.size() &&
+        p.name.compare(p.name.size() - kDataExtension.size(), kDataExtension.size(), kDataExtension) == 0)
+      p.name.erase(p.name.size() - kDataExtension.size());
+    p.data = p.name + std::string(kDataExtension);
+  }
   p.output = output_folder.empty()
                  ? p.name
                  : (std::filesystem::path(output_folder) / std::filesystem::path(p.name).filename()).string();
@@ -101,9 +120,22 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
     return recordio::kRefusedStatus;
   }
 
-  driver::SolvedStudy study;
+  // A data file's results, or a study file's.
+  std::optional<StudyResults> results;
+  std::optional<SystemExport> system;
   try {
-    solve_silently(paths.data, diagnostics, study);
+    if (is_system_study(typed)) {
+      system.emplace(solve_system_silently(paths.name, paths.data, diagnostics));
+    } else {
+      driver::SolvedStudy study;
+      solve_silently(paths.data, diagnostics, study);
+      results.emplace(collect_results(paths.name, paths.data, study));
+    }
+  } catch (const study::StudyError& e) {
+    std::fprintf(diagnostics, "talvore: error: %s\n", e.message().c_str());
+    std::fprintf(summary, "%s: not solved (exit status %d); nothing written\n", shown_name.c_str(),
+                 study::kStudyErrorStatus);
+    return study::kStudyErrorStatus;
   } catch (const recordio::IoError& e) {
     driver::print_diagnostic(diagnostics, e);
     std::fprintf(summary, "%s: not solved (exit status %d); nothing written\n", shown_name.c_str(), e.number);
@@ -123,8 +155,8 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
                  recordio::kInterruptedStatusBase + e.signal);
     return recordio::kInterruptedStatusBase + e.signal;
   }
-  const StudyResults results = collect_results(paths.name, paths.data, study);
-  int status = driver::exit_status(results.outcome);
+  const bool converged = system ? system->converged() : results->converged();
+  int status = driver::exit_status(system ? system->outcome : results->outcome);
 
   std::string written, failed;  // the files, each after a blank
   auto add = [](std::string& list, const std::string& path) {
@@ -133,7 +165,7 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
   };
   int interrupted = 0;
   for (const ExportKind& kind : export_kinds()) {
-    if (!(options.*kind.wanted) || (kind.needs_schedule && !results.converged())) continue;
+    if (!(options.*kind.wanted) || (kind.needs_schedule && !converged)) continue;
     const std::string path = paths.output + std::string(kind.extension);
     if (interrupted != 0) {
       add(failed, path);
@@ -146,7 +178,7 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
       continue;
     }
     try {
-      recordio::write_whole_file(path, kind.text(results, options));
+      recordio::write_whole_file(path, system ? kind.system_text(*system, options) : kind.text(*results, options));
       add(written, path);
     } catch (const recordio::WriteFailure& f) {
       std::fprintf(diagnostics, "talvore-export: cannot write %s: %s\n", printable(f.path).c_str(), f.reason.c_str());
@@ -163,7 +195,7 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
     status = recordio::kInterruptedStatusBase + interrupted;
     line += "interrupted (exit status " + std::to_string(status) + ")";
   } else {
-    line += outcome_words(results);
+    line += system ? outcome_words(*system) : outcome_words(*results);
   }
   line += written.empty() ? "; nothing written" : "; wrote" + written;
   if (!failed.empty()) line += "; not written:" + failed;

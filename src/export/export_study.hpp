@@ -12,8 +12,8 @@ namespace talvore::exports {
 
 /// Where a study's files are.
 struct StudyPaths {
-  std::string name;    ///< the base name: the typed name less a trailing ".dad"
-  std::string data;    ///< name + ".dad"
+  std::string name;    ///< the base name: the typed name less a trailing ".dad" or ".toml"
+  std::string data;    ///< name + ".dad", or a study file (NAME.toml) as named
   std::string output;  ///< the exports' path less their extension: the name, or the output folder + its last part
 };
 

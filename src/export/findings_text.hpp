@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/study_results.hpp"
+#include "export/system_export.hpp"
 
 namespace talvore::exports {
 
@@ -16,5 +17,9 @@ std::string findings_words(const std::vector<model::Finding>& findings);
 /// Why a run that ended without a schedule most likely did: the data check's
 /// findings (findings_words); empty when the run converged or nothing was found.
 std::string likely_cause(const StudyResults& results);
+
+/// The same of a system study's findings.
+std::string system_findings_words(const SystemExport& results);
+std::string system_likely_cause(const SystemExport& results);
 
 }  // namespace talvore::exports

@@ -4,6 +4,7 @@
 
 #include "export/chart_frame.hpp"
 #include "export/charts.hpp"
+#include "export/convergence_history.hpp"
 #include "export/findings_text.hpp"
 #include "export/page_pieces.hpp"
 #include "export/outcome_text.hpp"
@@ -128,10 +129,10 @@ std::string inputs_section(const StudyResults& r) {
        {{"Intervals", "nint", std::to_string(r.intervals), ""},
         {"Total duration", "dur", v(horizon), "h"},
         {"Loads, lowest to highest (each interval's in the schedule)", "load", v(least) + " to " + v(most), "MW"}}},
-      {"Thermal unit, cost F(pt) = c0 + c1 pt + Â½ qqq ptÂ² (record 7)",
+      {"Thermal unit, cost F(pt) = c0 + c1 pt + ½ qqq pt² (record 7)",
        {{"Constant cost", "c0", v(in.c0), "$/h"},
         {"Linear cost", "c1", v(in.c1), "$/MWh"},
-        {"Quadratic cost", "qqq", v(in.qqq), "$/MWÂ²h"},
+        {"Quadratic cost", "qqq", v(in.qqq), "$/MW²h"},
         {"Minimum", "ptmin", v(in.ptmin), "MW"},
         {"Maximum", "ptmax", v(in.ptmax), "MW"}}},
       {"Hydro unit, water q(ph) = a0 + a1 ph (record 8)",
@@ -140,7 +141,7 @@ std::string inputs_section(const StudyResults& r) {
         {"Minimum", "phmin", v(in.phmin), "MW"},
         {"Maximum", "phmax", v(in.phmax), "MW"},
         {"Water to turbine over the horizon", "vtot", v(in.vtot), "Hm3"}}},
-      {"Losses zeta_0 + zeta_t pt + zeta_h ph + Â½ gamma_t ptÂ² + Â½ gamma_h phÂ² (record 9)",
+      {"Losses zeta_0 + zeta_t pt + zeta_h ph + ½ gamma_t pt² + ½ gamma_h ph² (record 9)",
        {{"Constant", "zeta_0", v(in.zeta_0), "MW"},
         {"Per MW thermal", "zeta_t", v(in.zeta_t), "MW/MW"},
         {"Per MW hydro", "zeta_h", v(in.zeta_h), "MW/MW"},
@@ -160,31 +161,6 @@ std::string inputs_section(const StudyResults& r) {
         {"Trace level", "iprint", std::to_string(in.iprint), ""}}},
   };
   return section("inputs-section", "Inputs", table_box(inputs_table(groups), false), false);
-}
-
-// The middle of a long run, left out of the chart and the table.
-std::string left_out_words(const StudyResults& r) {
-  const model::LeftOutIterations& out = r.left_out;
-  return "Outer iterations " + std::to_string(out.first_kext) + " to " + std::to_string(out.last_kext) + " (" +
-         plural(static_cast<std::size_t>(out.count), "iteration", "iterations") + ", " +
-         std::to_string(out.qp_iterations) + " QP iterations, step norms " + rounded(out.smallest_step) + " to " +
-         rounded(out.largest_step) + ") are left out of the chart and the table.";
-}
-
-std::string convergence_table(const StudyResults& r) {
-  std::string t =
-      "<table id=\"iterations\">\n<thead><tr><th>Outer iteration</th><th>QP iterations</th><th>QP</th>"
-      "<th>Step norm (per unit)</th></tr></thead>\n<tbody>\n";
-  for (std::size_t i = 0; i < r.history.size(); ++i) {
-    const model::OuterIteration& it = r.history[i];
-    if (r.left_out.count > 0 && i == model::OuterState::kKeptAtEachEnd)
-      t += "<tr><td colspan=\"4\">" + html_escaped(left_out_words(r)) + "</td></tr>\n";
-    const char* qp = it.not_finite ? "results not finite" : it.qp_converged ? "converged" : "stopped at its limit";
-    const bool step = it.qp_converged && !it.not_finite;
-    t += "<tr><td>" + std::to_string(it.kext) + "</td><td>" + std::to_string(it.k) + "</td><td>" + qp + "</td>" +
-         (step ? cell(it.xnorm) : std::string("<td>none</td>")) + "</tr>\n";
-  }
-  return t + "</tbody>\n</table>\n";
 }
 
 }  // namespace
@@ -215,11 +191,12 @@ std::string html_page(const StudyResults& r) {
     page += section("price", "Price", "<p>No prices: the run did not converge.</p>\n", true);
   }
 
+  const ConvergenceHistory history = convergence_history(r);
   std::string convergence;
-  if (r.left_out.count > 0) convergence += "<p>" + html_escaped(left_out_words(r)) + "</p>\n";
-  convergence += chart_pair(convergence_chart(r, kWideChart), convergence_chart(r, kNarrowChart));
+  if (r.left_out.count > 0) convergence += "<p>" + html_escaped(left_out_words(history)) + "</p>\n";
+  convergence += chart_pair(convergence_chart(history, kWideChart), convergence_chart(history, kNarrowChart));
   page += section("convergence", "Convergence", convergence, true);
-  page += table_box(convergence_table(r), r.history.size() > 24);
+  page += table_box(convergence_table(history), r.history.size() > 24);
 
   constexpr std::size_t kLongTable = 24;  // rows beyond which a table scrolls down within its box
   if (r.converged()) {

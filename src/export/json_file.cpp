@@ -5,37 +5,13 @@
 
 #include "driver/phases.hpp"
 #include "export/findings_text.hpp"
+#include "export/json_pieces.hpp"
 #include "export/program_version.hpp"
 #include "export/run_status.hpp"
 #include "export/text_encoding.hpp"
 
 namespace talvore::exports {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json iterations(const StudyResults& r) {
-  Json list = Json::array();
-  for (const model::OuterIteration& it : r.history) {
-    list.push_back({{"outer_iteration", it.kext},
-                    {"qp_iterations", it.k},
-                    {"qp_converged", it.qp_converged},
-                    {"step_norm", it.xnorm}});
-  }
-  return list;
-}
-
-// The middle of a long run, which the record sums up instead of listing.
-Json left_out(const StudyResults& r) {
-  const model::LeftOutIterations& out = r.left_out;
-  if (out.count == 0) return nullptr;
-  return {{"count", out.count},
-          {"first_outer_iteration", out.first_kext},
-          {"last_outer_iteration", out.last_kext},
-          {"qp_iterations", out.qp_iterations},
-          {"smallest_step_norm", out.smallest_step},
-          {"largest_step_norm", out.largest_step}};
-}
 
 Json units() {
   return {{"duration", "h"},          {"load", "MW"},           {"thermal", "MW"},
@@ -143,23 +119,49 @@ Json last_iterate(const StudyResults& r) {
 
 }  // namespace
 
-std::string json_text(const StudyResults& r) {
+Json record_head(const RecordHead& h) {
   Json record;
-  // First, so that the export knows its own files (export_kinds.cpp).
   record["generator"] = "talvore-export";
   record["version"] = std::string(program_version());
-  record["study"] = name_as_utf8(r.name);
-  record["data_file"] = name_as_utf8(r.data_file);
+  record["study"] = name_as_utf8(h.name);
+  record["data_file"] = name_as_utf8(h.data_file);
   // A name that is not UTF-8 is shown by its bytes, escaped as \xNN.
-  record["names_escaped"] = !is_utf8(r.name) || !is_utf8(r.data_file);
-  record["title"] = as_utf8(r.title);
-  record["intervals"] = r.intervals;
-  record["status"] = std::string(run_status(r.outcome, r.history).name);
-  record["exit_status"] = driver::exit_status(r.outcome);
-  record["outer_iterations"] = r.outer_iterations;
-  record["epsext"] = r.epsext;
-  record["iterations"] = iterations(r);
-  record["iterations_left_out"] = left_out(r);
+  record["names_escaped"] = !is_utf8(h.name) || !is_utf8(h.data_file);
+  record["title"] = as_utf8(h.title);
+  record["intervals"] = h.intervals;
+  record["status"] = std::string(run_status(h.outcome, h.history).name);
+  record["exit_status"] = driver::exit_status(h.outcome);
+  record["outer_iterations"] = h.outer_iterations;
+  record["epsext"] = h.epsext;
+  record["iterations"] = iterations_json(h.history);
+  record["iterations_left_out"] = left_out_json(h.left_out);
+  return record;
+}
+
+Json iterations_json(const std::vector<model::OuterIteration>& history) {
+  Json list = Json::array();
+  for (const model::OuterIteration& it : history) {
+    list.push_back({{"outer_iteration", it.kext},
+                    {"qp_iterations", it.k},
+                    {"qp_converged", it.qp_converged},
+                    {"step_norm", it.xnorm}});
+  }
+  return list;
+}
+
+Json left_out_json(const model::LeftOutIterations& out) {
+  if (out.count == 0) return nullptr;
+  return {{"count", out.count},
+          {"first_outer_iteration", out.first_kext},
+          {"last_outer_iteration", out.last_kext},
+          {"qp_iterations", out.qp_iterations},
+          {"smallest_step_norm", out.smallest_step},
+          {"largest_step_norm", out.largest_step}};
+}
+
+std::string json_text(const StudyResults& r) {
+  Json record = record_head({r.name, r.data_file, r.title, r.intervals, r.outcome, r.outer_iterations, r.epsext,
+                             r.history, r.left_out});
   record["warnings"] = warnings(r);
   const std::string cause = likely_cause(r);
   record["likely_cause"] = cause.empty() ? Json(nullptr) : Json(as_utf8(cause));

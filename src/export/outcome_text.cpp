@@ -9,7 +9,11 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string outcome_sentence(const StudyResults& r) {
+namespace {
+
+// Either study's results: what the sentence reads of them is the same.
+template <class Results>
+std::string sentence_of(const Results& r) {
   const std::string outer = plural(static_cast<std::size_t>(r.outer_iterations), "outer iteration", "outer iterations");
   if (r.converged()) {
     std::string text = "Converged in " + outer + ": the schedule below is the solution.";
@@ -26,5 +30,10 @@ std::string outcome_sentence(const StudyResults& r) {
     text += " after " + outer;
   return text + ".";
 }
+
+}  // namespace
+
+std::string outcome_sentence(const StudyResults& r) { return sentence_of(r); }
+std::string outcome_sentence(const SystemExport& r) { return sentence_of(r); }
 
 }  // namespace talvore::exports

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/study_results.hpp"
+#include "export/system_export.hpp"
 
 namespace talvore::exports {
 
@@ -13,6 +14,7 @@ namespace talvore::exports {
 /// without converging: a quadratic programme reached its iteration limit (61
 /// QP iterations in outer iteration 1)."
 std::string outcome_sentence(const StudyResults& results);
+std::string outcome_sentence(const SystemExport& results);
 
 /// "1 outer iteration", "3 outer iterations".
 std::string plural(std::size_t count, const char* one, const char* many);

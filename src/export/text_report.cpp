@@ -10,141 +10,17 @@
 #include "export/number_text.hpp"
 #include "export/outcome_text.hpp"
 #include "export/program_version.hpp"
+#include "export/text_pieces.hpp"
 #include "export/text_encoding.hpp"
 #include "recordio/printable.hpp"
 
 namespace talvore::exports {
 namespace {
 
-constexpr std::size_t kWidth = 96;         // prose is wrapped here, within an e-mail's and a terminal's width
 constexpr double kHoursPerDay = 24.0;
 constexpr double kSameHour = 1e-9;         // hours that differ by less are the same instant
 
-// ---- Numbers ------------------------------------------------------------------------
-
-// `value` with `decimals` decimals; "n/a" when it is not a finite number.
-std::string fixed(double value, int decimals) {
-  if (!std::isfinite(value)) return "n/a";
-  if (value == 0.0) value = 0.0;  // no "-0.0"
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string s(text, end);
-  if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-') s.erase(0, 1);  // -0.00
-  return s;
-}
-
-// The decimals a column needs: at least `least`, and enough to show three
-// significant digits of its smallest non-zero value (at most 6).
-int decimals_for(const std::vector<double>& values, int least) {
-  double smallest = 0.0;
-  for (const double v : values)
-    if (std::isfinite(v) && v != 0.0 && (smallest == 0.0 || std::fabs(v) < smallest)) smallest = std::fabs(v);
-  if (smallest == 0.0) return least;
-  const int wanted = 2 - static_cast<int>(std::floor(std::log10(smallest)));
-  return std::clamp(wanted, least, 6);
-}
-
-// Hours as the table shows them: whole hours without decimals.
-std::string hours(double h, int decimals) { return fixed(h, decimals); }
-
-int hour_decimals(const std::vector<double>& edges) {
-  for (int decimals = 0; decimals < 3; ++decimals) {
-    const double scale = std::pow(10.0, decimals);
-    if (std::all_of(edges.begin(), edges.end(), [&](double h) {
-          return !std::isfinite(h) || std::fabs(h * scale - std::round(h * scale)) < 1e-9 * scale;
-        }))
-      return decimals;
-  }
-  return 3;
-}
-
-// ---- Text ---------------------------------------------------------------------------
-
-// `text` wrapped at kWidth columns: the first line starts with `first`, the
-// others with `indent` blanks; a blank goes before every word but the first
-// of a continued line.
-std::string wrapped(const std::string& first, const std::string& text, std::size_t indent) {
-  std::string out = first;
-  std::size_t column = first.size();
-  bool fresh = true, continued = false;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view word(text.data() + at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
-    if (!fresh && column + 1 + word.size() > kWidth) {
-      out += '\n';
-      out.append(indent, ' ');
-      column = indent;
-      fresh = continued = true;
-    }
-    if (!(fresh && continued)) {
-      out += ' ';
-      ++column;
-    }
-    out += word;
-    column += word.size();
-    fresh = false;
-  }
-  return out + "\n";
-}
-
-// A table with right-aligned columns (the last may be left-aligned), its
-// header over two lines: the name and the unit.
-class Table {
- public:
-  Table(std::vector<std::string> names, std::vector<std::string> units, bool last_left)
-      : names_(std::move(names)), units_(std::move(units)), last_left_(last_left) {}
-
-  void row(std::vector<std::string> cells) { rows_.push_back({false, std::move(cells)}); }
-  /// A line of its own between rows (a day's heading).
-  void heading(std::string text) { rows_.push_back({true, {std::move(text)}}); }
-
-  std::string text() const {
-    std::vector<std::size_t> width(names_.size());
-    for (std::size_t c = 0; c < names_.size(); ++c) width[c] = std::max(names_[c].size(), units_[c].size());
-    for (const Row& r : rows_)
-      if (!r.heading)
-        for (std::size_t c = 0; c < r.cells.size(); ++c) width[c] = std::max(width[c], r.cells[c].size());
-    std::string out = line(names_, width) + line(units_, width);
-    for (const Row& r : rows_) out += r.heading ? "  " + r.cells[0] + "\n" : line(r.cells, width);
-    return out;
-  }
-
- private:
-  std::string line(const std::vector<std::string>& cells, const std::vector<std::size_t>& width) const {
-    std::string out;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::size_t pad = width[c] - cells[c].size();
-      out += "  ";
-      if (last_left_ && c + 1 == cells.size()) {
-        out += cells[c];
-      } else {
-        out += std::string(pad, ' ') + cells[c];
-      }
-    }
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out + "\n";
-  }
-
-  struct Row {
-    bool heading;
-    std::vector<std::string> cells;
-  };
-  std::vector<std::string> names_, units_;
-  bool last_left_;
-  std::vector<Row> rows_;
-};
-
 // ---- The horizon by day ---------------------------------------------------------------
-
-std::vector<double> edges_of(const std::vector<double>& durations) {
-  std::vector<double> edges{0.0};
-  for (const double d : durations) edges.push_back(edges.back() + d);
-  return edges;
-}
 
 // The day (from 0) of every interval when the horizon is one of several days
 // whose intervals each lie within a day, with more intervals than days;

@@ -247,7 +247,7 @@ double first_path_y(const std::string& svg, const std::string& colour) {
 
 // dia6: every chart in both sizes; the units' limits drawn, the thermal
 // minimum where the thermal bar of interval 1 ends (the limit binds there);
-// prices from zero; the inputs in a table.
+// prices from zero; the inputs in a table, its formulas in the page's UTF-8.
 TEST(Page, BothSizesOfEveryChartLimitLinesPricesFromZeroAndTheInputs) {
   const std::string page = page_of("examples/dia6.dad", "dia6");
   for (const char* chart : {"dispatch-chart", "price-chart", "convergence-chart"}) {
@@ -271,6 +271,10 @@ TEST(Page, BothSizesOfEveryChartLimitLinesPricesFromZeroAndTheInputs) {
   EXPECT_NE(prices.find("text-anchor=\"end\">0</text>"), std::string::npos) << "the price axis starts at zero";
   EXPECT_NE(page.find("<table id=\"inputs\">"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"text\"><code>ptmin</code></td><td>90</td>"), std::string::npos);
+  // The formulas' half and square are the characters themselves, not their
+  // UTF-8 bytes read as Latin-1 and encoded again ("\xC3\x82\xC2\xBD").
+  EXPECT_NE(page.find("c1 pt + \xC2\xBD qqq pt\xC2\xB2 (record 7)"), std::string::npos);
+  EXPECT_EQ(page.find("\xC3\x82"), std::string::npos);
 }
 
 TEST(Page, AHostileTitleIsTextAndTheRunRecordIsUtf8) {

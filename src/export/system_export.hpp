@@ -1,0 +1,51 @@
+#pragma once
+// What the exports show of one solved system study (NAME.toml), in the
+// study's units: the schedule of a converged run per unit, per reservoir and
+// per interval, with its prices, water values and the limits that bind; the
+// outputs of the last iterate of a run that stopped; the record of every
+// outer iteration. The study is solved by the code that writes talvore's
+// report of it, its lines discarded, so the numbers are the report's.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/outer_loop.hpp"
+#include "study/system_study.hpp"
+#include "system/results.hpp"
+
+namespace talvore::exports {
+
+struct SystemExport {
+  std::string name;        ///< the study's base name, as given
+  std::string study_file;  ///< the study file read
+  study::SystemStudy study;              ///< the study as read
+  std::vector<std::string> warnings;     ///< the data check's lines, as standard error showed them
+  model::OuterOutcome outcome = model::OuterOutcome::converged;
+  double epsext = 0.0;                   ///< the outer loop's step tolerance, per unit
+  int outer_iterations = 0;
+  std::vector<model::OuterIteration> history;  ///< all of them, or the first and the last hundred of a long run
+  model::LeftOutIterations left_out;
+
+  /// A converged run: the schedule. A run that stopped: the outputs,
+  /// discharges, spills and volumes of the point it stopped at (its prices and
+  /// water values are not a solution's and are never shown).
+  system::SystemResults results;
+  /// Per interval, the limits the schedule sits on, in the study's order of
+  /// units: "steam max", "steam min", "lower volume min", "lower volume max",
+  /// "lower spills" (a plant that releases water without generating).
+  std::vector<std::vector<std::string>> binding;
+
+  bool converged() const { return outcome == model::OuterOutcome::converged; }
+  int intervals() const { return study.intervals(); }
+};
+
+/// Reads the study (study::StudyError when it cannot be, nothing solved),
+/// prints the data check's warnings on `diagnostics` as talvore does, and
+/// solves it without a report.
+SystemExport solve_system_silently(const std::string& name, const std::string& study_file, std::FILE* diagnostics);
+
+/// Whether a name given to talvore-export is a study file (it ends in ".toml").
+bool is_system_study(const std::string& typed);
+
+}  // namespace talvore::exports
