@@ -86,4 +86,24 @@ bool finite_range(const std::vector<double>& values, double& lo, double& hi) {
   return any;
 }
 
+TimeChart time_chart(Canvas& canvas, const ChartSize& size, const PlotRoom& room, const std::vector<double>& durations,
+                     const Axis& y_axis, std::string_view y_title) {
+  const Frame f = plot_frame(size, room.left, room.right, room.top, room.height);
+  std::vector<double> edges = interval_edges(durations);
+  const TimeAxis x = time_axis(edges, f, size);
+  const Scale y{y_axis, f.bottom, f.top};
+  canvas.side_axis(y, f, y_title);
+  canvas.vertical_grid(x.scale, f, x.ticks);
+  return {f, std::move(edges), x, y};
+}
+
+Axis axis_from_zero(const std::vector<double>& values) {
+  double lo = 0.0, hi = 1.0;
+  if (finite_range(values, lo, hi)) {
+    lo = std::min(lo, 0.0);
+    hi = std::max(hi, 0.0);
+  }
+  return linear_axis(lo, hi);
+}
+
 }  // namespace talvore::exports

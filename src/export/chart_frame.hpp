@@ -65,9 +65,34 @@ struct TimeAxis {
 };
 TimeAxis time_axis(const std::vector<double>& edges, const Frame& f, const ChartSize& size);
 
+/// Where a chart over time plots: from `left` to `right`, below `top` (the
+/// legend's bottom and a gap), `height` pixels high times the size's plot scale.
+struct PlotRoom {
+  double left, right, top, height;
+};
+
+/// A chart over the intervals: its plotting frame, the intervals' edges, the
+/// time axis and the side axis's scale.
+struct TimeChart {
+  Frame frame;
+  std::vector<double> edges;
+  TimeAxis x;
+  Scale y;
+};
+
+/// Lays out a chart over the intervals of `durations` with `y_axis` on its
+/// side, and draws the side axis with its title and the time grid.
+TimeChart time_chart(Canvas& canvas, const ChartSize& size, const PlotRoom& room, const std::vector<double>& durations,
+                     const Axis& y_axis, std::string_view y_title);
+
 /// A step line: levels[j] from edges[j] to edges[j + 1], as points on the chart.
 std::vector<std::pair<double, double>> steps(const std::vector<double>& edges, const std::vector<double>& levels,
                                              const Scale& x, const Scale& y);
+
+/// A linear axis from zero over the finite values (0 to 1 without any): the
+/// prices or water values of a horizon differ by a few per cent, and an axis
+/// that started near them would make that look like a doubling.
+Axis axis_from_zero(const std::vector<double>& values);
 
 /// The finite values among `values`, with the lowest and highest; false when there is none.
 bool finite_range(const std::vector<double>& values, double& lo, double& hi);

@@ -35,6 +35,10 @@ std::string dispatch_chart(const StudyResults& results, const ChartSize& size = 
 /// The price of every interval in $/MWh over the same time axis, from zero (converged runs).
 std::string price_chart(const StudyResults& results, const ChartSize& size = kWideChart);
 
+/// Each interval's price as a bar from zero topped by a line; a price that
+/// is not a finite number is left out.
+void price_bars(Canvas& canvas, const TimeChart& chart, const std::vector<double>& prices);
+
 /// Per outer iteration: the step norm on a logarithmic axis with epsext, and
 /// the QP iteration count as bars on a second axis.
 std::string convergence_chart(const ConvergenceHistory& history, const ChartSize& size = kWideChart);

@@ -74,13 +74,8 @@ std::string dispatch_chart(const StudyResults& r, const ChartSize& size) {
   legend.add(colour::thermal_limit, "Thermal limits", true, "2 3");
   legend.add(colour::hydro_limit, "Hydro limits (over the thermal)", true, "2 3");
 
-  const Frame f = plot_frame(size, left, right, legend.bottom() + 12, kPlotHeight);
-  const std::vector<double> edges = interval_edges(durations);
-  const TimeAxis x = time_axis(edges, f, size);
-  const Scale y{y_axis, f.bottom, f.top};
-
-  c.side_axis(y, f, "Power (MW)");
-  c.vertical_grid(x.scale, f, x.ticks);
+  const auto& [f, edges, x, y] =
+      time_chart(c, size, {left, right, legend.bottom() + 12, kPlotHeight}, durations, y_axis, "Power (MW)");
   for (std::size_t j = 0; j < bars.size(); ++j) {
     const Bar& b = bars[j];
     c.rect(x.scale(edges[j]), y(0.0), x.scale(edges[j + 1]), y(b.thermal), colour::thermal);

@@ -39,12 +39,8 @@ std::string reservoir_chart(const SystemExport& r, std::size_t plant, int ordina
   legend.note("Initial volume " + rounded(res.initial) +
               (res.final ? ", final volume " + rounded(*res.final) : std::string(", final volume free")));
 
-  const Frame f = plot_frame(size, left, right, legend.bottom() + 12, kPlotHeight);
-  const std::vector<double> edges = interval_edges(r.study.durations);
-  const TimeAxis x = time_axis(edges, f, size);
-  const Scale y{y_axis, f.bottom, f.top};
-  c.side_axis(y, f, "Volume (V)");
-  c.vertical_grid(x.scale, f, x.ticks);
+  const auto& [f, edges, x, y] =
+      time_chart(c, size, {left, right, legend.bottom() + 12, kPlotHeight}, r.study.durations, y_axis, "Volume (V)");
   // A limit holds at the end of its interval: drawn over the interval, it
   // meets the volume's line where the volume reaches it.
   c.path(steps(edges, res.min, x.scale, y), colour::hydro_limit, 1.5, kLimitDash);

@@ -70,13 +70,8 @@ std::string system_dispatch_chart(const SystemExport& r, const ChartSize& size) 
   legend.add(colour::load, "Load", true);
   if (with_losses) legend.add(colour::load_and_losses, "Load + losses", true, "6 4");
 
-  const Frame f = plot_frame(size, left, right, legend.bottom() + 12, kPlotHeight);
-  const std::vector<double> edges = interval_edges(durations);
-  const TimeAxis x = time_axis(edges, f, size);
-  const Scale y{y_axis, f.bottom, f.top};
-
-  c.side_axis(y, f, "Power (MW)");
-  c.vertical_grid(x.scale, f, x.ticks);
+  const auto& [f, edges, x, y] =
+      time_chart(c, size, {left, right, legend.bottom() + 12, kPlotHeight}, durations, y_axis, "Power (MW)");
   for (std::size_t t = 0; t < durations.size(); ++t) {
     double base = 0.0;
     for (const Stacked& u : units) {
