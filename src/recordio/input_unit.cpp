@@ -1,6 +1,10 @@
 #include "recordio/input_unit.hpp"
 
+#include <poll.h>
+#include <pthread.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -10,9 +14,42 @@
 
 namespace talvore::recordio {
 
+namespace {
+
+// Waits until the console has a byte to give, or its end, or a signal came.
+// The signals are held back while the noted one is looked at and let through
+// only inside ppoll, atomically: one that comes just after the look still
+// ends the wait, where a read begun after the look would wait for the user
+// forever. A signal the program was started ignoring stays ignored.
+void wait_for_console(std::FILE* stream) {
+  const int fd = fileno(stream);
+  if (fd < 0) return;  // a stream in memory: its bytes are there
+  sigset_t held, previous;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &held, &previous);
+  pollfd console{fd, POLLIN, 0};
+  while (pending_interrupt() == 0 && ppoll(&console, 1, nullptr, &previous) < 0 && errno == EINTR) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  stop_if_interrupted();
+}
+
+}  // namespace
+
 InputUnit::InputUnit(int number, std::string name, std::FILE* stream, bool owned)
     : number_(number), name_(std::move(name)), stream_(stream), owned_(owned) {
   record_.reserve(kKeptBytes);
+  // The console is read a byte at a time, so that no byte waits in a buffer
+  // when the program waits for the next: a byte that has not come is then
+  // always waited for by wait_for_console. What is typed is a few bytes.
+  if (number_ == unit::console_in) std::setvbuf(stream_, nullptr, _IONBF, 0);
+}
+
+int InputUnit::next_byte() {
+  if (number_ == unit::console_in) wait_for_console(stream_);
+  return getc_unlocked(stream_);
 }
 
 InputUnit::~InputUnit() {
@@ -44,7 +81,7 @@ InputUnit::InputUnit(int number, const std::string& path)
 void InputUnit::skip_rest_of_line() {
   constexpr unsigned kBytesBetweenLooks = 1u << 16;
   unsigned unlooked = 0;
-  for (int c = getc_unlocked(stream_); c != '\n'; c = getc_unlocked(stream_)) {
+  for (int c = next_byte(); c != '\n'; c = next_byte()) {
     if (c == EOF) {
       if (std::ferror(stream_)) stop_if_interrupted();
       break;
@@ -62,7 +99,7 @@ void InputUnit::next_record() {
   if (cut_) skip_rest_of_line();
   record_.clear();
   errno = 0;
-  int c = getc_unlocked(stream_);
+  int c = next_byte();
   if (c == EOF) no_more_records(std::ferror(stream_) ? errno : 0);
   while (c != EOF && c != '\n') {
     if (record_.size() == kKeptBytes) {  // the byte in c belongs to the rest, which is skipped
@@ -70,7 +107,7 @@ void InputUnit::next_record() {
       break;
     }
     record_ += static_cast<char>(c);
-    c = getc_unlocked(stream_);
+    c = next_byte();
   }
   if (c == EOF && std::ferror(stream_)) stop_if_interrupted();
   if (c == '\n' && !record_.empty() && record_.back() == '\r') record_.pop_back();

@@ -76,6 +76,8 @@ class InputUnit {
  private:
   void skip_rest_of_line();
   [[noreturn]] void no_more_records(int refused) const;
+  /// The next byte; the console's only once it has one to give (a safe point while it waits).
+  int next_byte();
 
   int number_;
   std::string name_;

@@ -441,6 +441,25 @@ TEST(Interrupted, AtThePromptEndsWithNothingOpened) {
   }
 }
 
+// The signal may come at any moment of the prompt's wait, also between the
+// program's last look for one and the read that waits for the user: every
+// one of many runs, each interrupted as soon as its prompt shows, ends.
+TEST(Interrupted, AtThePromptEndsWhateverTheMomentOfTheSignal) {
+  constexpr int kRuns = 40;
+  int hung = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path dir = fresh_folder("interrupted-prompt-race");
+    SpawnOptions options;
+    options.input = "";
+    options.signal = SIGINT;
+    options.trigger = "Arquivo:____________";
+    options.seconds = 5;
+    const SpawnedRun run = testing::spawn_run(dir, options);
+    if (run.hung || run.status != 128 + SIGINT) ++hung;
+  }
+  EXPECT_EQ(hung, 0) << "of " << kRuns << " runs interrupted at the prompt";
+}
+
 // A program started with SIGINT ignored (a background job of a shell
 // without job control) keeps ignoring it: the prompt goes on waiting.
 TEST(Interrupted, AnIgnoredSigintStaysIgnored) {
