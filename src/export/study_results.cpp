@@ -1,7 +1,7 @@
 #include "export/study_results.hpp"
 
 #include "export/text_encoding.hpp"
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 
 namespace talvore::exports {
 namespace {
@@ -11,7 +11,7 @@ struct LimitPlace {
   int constraint;  ///< the limit's constraint
 };
 
-LimitPlace place_of(Limit limit, const model::ModelLayout& v, int k) {
+LimitPlace place_of(Limit limit, const input::ModelLayout& v, int k) {
   switch (limit) {
     case Limit::thermal_max: return {v.thermal_upper_slack(k), v.thermal_upper(k)};
     case Limit::thermal_min: return {v.thermal_lower_slack(k), v.thermal_lower(k)};
@@ -26,7 +26,7 @@ LimitPlace place_of(Limit limit, const model::ModelLayout& v, int k) {
 // one that does not keeps a slack of the size of the powers. epsext is the
 // accuracy the outer loop settles the point to: a slack within it is on the limit.
 LimitState limit_state(const driver::SolvedStudy& study, Limit limit, int k) {
-  const model::ModelLayout v(study.md.nint);
+  const input::ModelLayout v(study.md.nint);
   const LimitPlace at = place_of(limit, v, k);
   const double slack = study.md.xext[at.slack - 1];
   return {slack <= study.md.epsext, study.state.y[at.constraint - 1] / study.md.pbase};
@@ -47,7 +47,7 @@ void collect_schedule(const driver::SolvedStudy& study, StudyResults& r) {
 // The generation of the point the loop stopped at, converted as the schedule converts it.
 void collect_last_iterate(const driver::SolvedStudy& study, StudyResults& r) {
   const input::ModelData& md = study.md;
-  const model::ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   for (int j = 1; j <= md.nint; ++j) {
     r.last_iterate.push_back({j, md.dur[j - 1], md.pbase * md.load[j - 1], md.pbase * md.xext[v.pt(j) - 1],
                               md.pbase * md.xext[v.ph(j) - 1]});

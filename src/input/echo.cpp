@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -97,7 +97,7 @@ void echo_xini(OutputUnit& report, const ModelData& md) {
 void echo_xlowbd(OutputUnit& report, const ModelData& md) {
   static const Layout kHeading{"(/,/,' Limites inferiores para potencias geradas:',/,/)"};
   write(report, kHeading);
-  write_vector(report, md.xlowbd, model::ModelLayout(md.nint).generation_variables());
+  write_vector(report, md.xlowbd, input::ModelLayout(md.nint).generation_variables());
 }
 
 void echo_yini_heading(OutputUnit& report) {

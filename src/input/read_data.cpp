@@ -8,7 +8,7 @@
 
 #include "input/data_rejected.hpp"
 #include "input/echo.hpp"
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/printable.hpp"
@@ -119,7 +119,7 @@ std::string at_record(long line, int record) { return recordio::location_line(li
 
 // Gives every vector of the record its size for n intervals.
 void size_storage(ModelData& md, int n) {
-  const model::ModelLayout layout(n);
+  const input::ModelLayout layout(n);
   const auto per_interval = static_cast<std::size_t>(n);
   const auto per_variable = static_cast<std::size_t>(layout.variables());
   const auto per_constraint = static_cast<std::size_t>(layout.constraints());
@@ -212,7 +212,7 @@ void read_data(InputUnit& data, OutputUnit& report, ModelData& md) {
   // The parameters are data, any 32-bit integers: their sum wraps around as
   // 32-bit integers do instead of overflowing.
   md.ncrdim = static_cast<int>(static_cast<unsigned>(md.ncdim) + static_cast<unsigned>(md.nrdim));
-  const model::ModelLayout layout(md.nint);
+  const input::ModelLayout layout(md.nint);
   md.ncons = layout.constraints();
   md.nvar = layout.variables();
   echo_sizes(report, md);

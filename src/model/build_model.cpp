@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <span>
 
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 #include "model/model.hpp"
 #include "model/structure.hpp"
 #include "recordio/layout.hpp"
@@ -31,7 +31,7 @@ void size_model(const ModelData& md, Model& model) {
   model.nint = md.nint;
   model.nvar = md.nvar;
   model.ncons = md.ncons;
-  const ModelLayout layout(md.nint);
+  const input::ModelLayout layout(md.nint);
   const auto nvar = static_cast<std::size_t>(md.nvar);
   const auto ncons = static_cast<std::size_t>(md.ncons);
   model.pattern = constraint_pattern(layout);
@@ -54,7 +54,7 @@ void size_model(const ModelData& md, Model& model) {
 //   hydro lower      -ph(k) + s4(k)
 //   water volume     -sum durn(k) ph(k)
 void build_constraints(const ModelData& md, Model& model) {
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   std::fill(model.amat.begin(), model.amat.end(), 0.0);
   const auto amat = model.amat_view();
   for (int k = 1; k <= md.nint; ++k) {
@@ -89,7 +89,7 @@ void copy_constraints(Model& model) { model.amat0 = model.amat; }
 
 // rhs: load, ptmax, -ptmin, phmax, -phmin per interval; (durtot a0 - vtot) / (durmax a1) for the water.
 void build_rhs(const ModelData& md, Model& model) {
-  const ModelLayout c(md.nint);
+  const input::ModelLayout c(md.nint);
   for (int k = 1; k <= md.nint; ++k) {
     model.rhs[c.balance(k) - 1] = md.load[k - 1];
     model.rhs[c.thermal_upper(k) - 1] = md.ptmax;
@@ -113,7 +113,7 @@ void build_costs(const ModelData& md, Model& model) {
     model.cc[i - 1] = 0.0;
     model.qq[i - 1] = 0.0;
   }
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   for (int k = 1; k <= md.nint; ++k) {
     model.cc[v.pt(k) - 1] = md.c1 * md.pbase * md.dur[k - 1];
     model.qq[v.pt(k) - 1] = md.dur[k - 1] * (md.pbase * md.pbase) * md.qqq;
@@ -137,7 +137,7 @@ void write_costs(const Model& model, OutputUnit& report) {
 // Zeta(k, pt(k)) = zeta_t, Zeta(k, ph(k)) = zeta_h, Gamma(k, pt(k)) = gamma_t,
 // Gamma(k, ph(k)) = gamma_h; every other entry zero. Columns: the generation variables.
 void build_losses(const ModelData& md, Model& model) {
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   std::fill(model.Zeta.begin(), model.Zeta.end(), 0.0);
   std::fill(model.Gamma.begin(), model.Gamma.end(), 0.0);
   const auto zeta = model.zeta_view();

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "givens/skipped_terms.hpp"
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -21,7 +21,7 @@ const Layout kVector{"(5D16.4)"};
 
 void set_slack_bounds(input::ModelData& md, recordio::OutputUnit& report) {
   static const Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   const int first_slack = v.generation_variables() + 1;
   for (int i = first_slack; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
   write(report, kHeading);
@@ -35,7 +35,7 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
     qp.c[i - 1] = model.cc[i - 1] + model.qq[i - 1] * md.xext[i - 1];
   }
   // y(j), j = 1..n, are the duals of the power balances; Gamma's columns are the generation variables.
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   const auto Gamma = model.gamma_view();
   const bool y_finite = givens::all_finite(Vector(y).first(static_cast<std::size_t>(md.nint)));
   for (int i = 1; i <= v.generation_variables(); ++i) {
@@ -58,7 +58,7 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
 
 void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
                     recordio::OutputUnit& report) {
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   const auto Zeta = model.zeta_view();
   const auto Gamma = model.gamma_view();  // held by the same pattern: the same places
   const bool x_finite = givens::all_finite(Vector(md.xext).first(static_cast<std::size_t>(v.generation_variables())));
@@ -84,7 +84,7 @@ void compute_losses(const input::ModelData& md, const Model& model, std::vector<
 
 void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,
                            QpArrays& qp) {
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   const auto amat = model.amat_view();
   for (int j = 1; j <= md.nint; ++j) {
     amat.at(v.pt(j), v.balance(j)) = (1 - md.zeta_t) - md.gamma_t * md.xext[v.pt(j) - 1];

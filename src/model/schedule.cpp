@@ -1,11 +1,11 @@
 #include "model/schedule.hpp"
 
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 
 namespace talvore::model {
 
 Schedule compute_schedule(const input::ModelData& md, const Model& model, const OuterState& state) {
-  const ModelLayout v(md.nint);
+  const input::ModelLayout v(md.nint);
   const double pbase = md.pbase;
   auto pt = [&](int j) { return md.xext[v.pt(j) - 1]; };
   auto ph = [&](int j) { return md.xext[v.ph(j) - 1]; };

@@ -4,7 +4,7 @@
 
 namespace talvore::model {
 
-qp::ConstraintPattern constraint_pattern(const ModelLayout& v) {
+qp::ConstraintPattern constraint_pattern(const input::ModelLayout& v) {
   const int n = v.intervals();
   std::vector<std::vector<int>> variables(static_cast<std::size_t>(v.constraints()));
   auto at = [&](int constraint) -> std::vector<int>& { return variables[static_cast<std::size_t>(constraint - 1)]; };
@@ -19,7 +19,7 @@ qp::ConstraintPattern constraint_pattern(const ModelLayout& v) {
   return qp::ConstraintPattern::from_constraints(givens::SparsityPattern::from_rows(v.variables(), variables));
 }
 
-givens::MatrixPattern loss_pattern(const ModelLayout& v) {
+givens::MatrixPattern loss_pattern(const input::ModelLayout& v) {
   std::vector<std::vector<int>> generation(static_cast<std::size_t>(v.intervals()));
   for (int k = 1; k <= v.intervals(); ++k) generation[static_cast<std::size_t>(k - 1)] = {v.pt(k), v.ph(k)};
   return givens::MatrixPattern::from_rows(givens::SparsityPattern::from_rows(v.generation_variables(), generation));

@@ -13,7 +13,7 @@
 #include "recordio/output_unit.hpp"
 #include "recordio/printable.hpp"
 #include "recordio/units.hpp"
-#include "study/from_data_file.hpp"
+#include "studywriter/from_data_file.hpp"
 #include "study/read_study.hpp"
 #include "study/write_study.hpp"
 
@@ -92,7 +92,7 @@ study::StudyFileNotes notes_for(const std::filesystem::path& data_file) {
 WrittenStudy study_file_of(const std::filesystem::path& data_file, const std::filesystem::path& output,
                            std::string& text) {
   const std::string name = data_file.string();
-  study::SystemStudy s = study::from_data_file(read_data_file(name), name);
+  study::SystemStudy s = studywriter::from_data_file(read_data_file(name), name);
   WrittenStudy written;
   written.intervals = s.intervals();
   if (!study::valid_utf8(s.title)) {

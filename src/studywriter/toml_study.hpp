@@ -3,7 +3,7 @@
 // (NAME.dad), the same system in the study file's format, so that a study
 // can move over. The data file is read by talvore's own reader; its one
 // thermal unit, hydro unit, water target, losses and the settings that mean
-// the same in both programmes become the study (study/from_data_file.hpp),
+// the same in both programmes become the study (studywriter/from_data_file.hpp),
 // written by study/write_study.hpp under comments that name the data file
 // and the units. The text is read back before anything is written: what is
 // written reads as the same study, bit for bit.

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 #include "model/structure.hpp"
 
 namespace talvore::givens {
@@ -24,7 +24,7 @@ namespace {
 TEST(FactorStructure, ModelFactorIsLinearInTheIntervals) {
   for (int N : {1, 2, 7, 8, 24, 168}) {
     SCOPED_TRACE("N = " + std::to_string(N));
-    const model::ModelLayout layout(N);
+    const input::ModelLayout layout(N);
     const FactorStructure s(model::constraint_pattern(layout).by_variable(), false, false);
     const int m = layout.constraints();
     ASSERT_EQ(s.rows(), m);
@@ -40,7 +40,7 @@ TEST(FactorStructure, ModelFactorIsLinearInTheIntervals) {
 // entries are a prefix that only grows, and its hits lie in that prefix.
 TEST(FactorStructure, VisitsAreOrderedPrefixes) {
   for (bool beyond : {false, true}) {
-    const model::ModelLayout layout(8);
+    const input::ModelLayout layout(8);
     const FactorStructure s(model::constraint_pattern(layout).by_variable(), beyond, false);
     std::vector<int> live(static_cast<std::size_t>(s.rows()), 0);
     for (int j = 1; j <= s.measurements(); ++j) {

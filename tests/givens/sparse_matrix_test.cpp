@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/layout.hpp"
+#include "input/model_layout.hpp"
 #include "model/structure.hpp"
 
 namespace talvore::givens {
@@ -64,7 +64,7 @@ const std::vector<PatternCase>& cases() {
        [] { return MatrixPattern::from_rows(SparsityPattern::from_rows(5, {{3, 1}, {2, 3}, {}, {5, 1, 3}})); },
        {{1, 1}, {4, 1}, {2, 2}, {1, 3}, {2, 3}, {4, 3}, {4, 5}}},
       {"Dense", 3, 4, [] { return MatrixPattern::dense(3, 4); }, every_entry(3, 4)},
-      {"ModelConstraints", 12, 11, [] { return model::constraint_pattern(model::ModelLayout(2)); },
+      {"ModelConstraints", 12, 11, [] { return model::constraint_pattern(input::ModelLayout(2)); },
        two_interval_constraints()},
   };
   return all;

@@ -20,7 +20,7 @@
 #include "recordio/input_unit.hpp"
 #include "recordio/output_unit.hpp"
 #include "recordio/units.hpp"
-#include "study/from_data_file.hpp"
+#include "studywriter/from_data_file.hpp"
 #include "study/read_study.hpp"
 #include "study/write_study.hpp"
 #include "study_folder.hpp"
@@ -158,7 +158,7 @@ study::SystemStudy study_of_data_file(const fs::path& path) {
   input::ModelData md;
   input::read_title(data, md.title);
   input::read_data(data, echo, md);
-  return study::from_data_file(md, path.string());
+  return studywriter::from_data_file(md, path.string());
 }
 
 TEST(WriteStudy, EveryExampleDataFilesStudyReadsBackBitForBit) {

@@ -1,5 +1,5 @@
 // Every data file of examples/ written as a study file's record
-// (study/from_data_file.hpp) and solved as a system study gives the
+// (studywriter/from_data_file.hpp) and solved as a system study gives the
 // schedule of its own run: each output within the data file's outer
 // tolerance (its last step, at most epsext per unit, is left out of its
 // schedule), the losses within that, the prices and the water value to 1e-4
@@ -20,7 +20,7 @@
 
 #include "export/silent_solve.hpp"
 #include "model/schedule.hpp"
-#include "study/from_data_file.hpp"
+#include "studywriter/from_data_file.hpp"
 #include "system/optimality.hpp"
 #include "system/solve.hpp"
 
@@ -38,7 +38,7 @@ TEST(DataFile, EveryExampleGivesItsOwnSchedule) {
     ASSERT_EQ(dad.outcome, model::OuterOutcome::converged);
     const model::Schedule schedule = model::compute_schedule(dad.md, dad.model, dad.state);
 
-    const SolvedStudy system = solve_study(study::from_data_file(dad.md, path));
+    const SolvedStudy system = solve_study(studywriter::from_data_file(dad.md, path));
     ASSERT_EQ(system.outcome, model::OuterOutcome::converged);
     EXPECT_TRUE(optimality_violations(*system.study, system.results).empty());
     const system::SystemResults& r = system.results;

@@ -23,10 +23,10 @@
 #include "input/model_data.hpp"
 #include "study/system_study.hpp"
 
-namespace talvore::study {
+namespace talvore::studywriter {
 
 /// The study of `md` as read_data leaves it (per unit on pbase): every value
 /// is turned back into the data file's units.
-SystemStudy from_data_file(const input::ModelData& md, const std::string& file);
+study::SystemStudy from_data_file(const input::ModelData& md, const std::string& file);
 
-}  // namespace talvore::study
+}  // namespace talvore::studywriter

@@ -12,8 +12,10 @@
 //
 // Every vector indexed by variable (xext, xini, xstatus, xlowbd, zini, the
 // QP's x and z) or by constraint (yini, rhs, the QP's b and y) follows it.
+// The data file gives its starting vectors (records 10 to 14) in this order,
+// so the reader knows it as well as the model: it lives here, below both.
 
-namespace talvore::model {
+namespace talvore::input {
 
 class ModelLayout {
  public:
@@ -47,4 +49,4 @@ class ModelLayout {
   int n_;
 };
 
-}  // namespace talvore::model
+}  // namespace talvore::input
