@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     if (rho > 0.0) s.solver.rho = rho;
     double best = 1e300;
     system::SystemState state;
-    model::OuterOutcome outcome{};
+    sqp::OuterOutcome outcome{};
     int steps = 0;
     for (int r = 0; r < repeat; ++r) {
       recordio::OutputUnit report = recordio::OutputUnit::discarding(4);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                 state.kext, steps, best / 1000.0);
     for (const auto& h : state.history) std::printf(" %d(%.1e)", h.k, h.xnorm);
     std::printf("\n");
-    if (dump != nullptr && outcome == model::OuterOutcome::converged) {
+    if (dump != nullptr && outcome == sqp::OuterOutcome::converged) {
       const system::SystemModel model(s, form);
       const system::SystemResults r = system::compute_results(model, state);
       nlohmann::json j;

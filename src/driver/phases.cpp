@@ -39,17 +39,17 @@ void solve_study(recordio::InputUnit& data, recordio::OutputUnit& report, record
 }
 
 void blame_warnings(const SolvedStudy& study, const std::string& data_file, std::FILE* diagnostics) {
-  if (study.outcome == model::OuterOutcome::converged || study.warnings.empty()) return;
+  if (study.outcome == sqp::OuterOutcome::converged || study.warnings.empty()) return;
   const bool one = study.warnings.size() == 1;
   std::fprintf(diagnostics, "talvore: warning: the run ended without a schedule: the %s above %s its likely cause, file %s\n",
                one ? "warning" : "warnings", one ? "is" : "are", recordio::printable(data_file).c_str());
 }
 
-model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
+sqp::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
                                recordio::OutputUnit& console, const std::string& title, std::FILE* diagnostics) {
   SolvedStudy study;
   solve_study(data, report, console, title, diagnostics, study);
-  if (study.outcome == model::OuterOutcome::converged) {
+  if (study.outcome == sqp::OuterOutcome::converged) {
     model::write_results_report(study.md, study.model, study.state, report);
   } else {
     blame_warnings(study, data.name(), diagnostics);
@@ -57,11 +57,11 @@ model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& 
   return study.outcome;
 }
 
-int exit_status(model::OuterOutcome outcome) {
+int exit_status(sqp::OuterOutcome outcome) {
   switch (outcome) {
-    case model::OuterOutcome::converged: return 0;
-    case model::OuterOutcome::qp_failed: return 2;
-    case model::OuterOutcome::limit_exceeded: return 3;
+    case sqp::OuterOutcome::converged: return 0;
+    case sqp::OuterOutcome::qp_failed: return 2;
+    case sqp::OuterOutcome::limit_exceeded: return 3;
   }
   return 0;
 }

@@ -23,7 +23,7 @@ struct SolvedStudy {
   std::vector<model::Finding> warnings;  ///< the data check's findings, each printed as one warning
   model::Model model;
   model::OuterState state;
-  model::OuterOutcome outcome = model::OuterOutcome::converged;
+  sqp::OuterOutcome outcome = sqp::OuterOutcome::converged;
 };
 
 /// Reads the title record and writes the report's banner with it; returns the title.
@@ -42,11 +42,11 @@ void blame_warnings(const SolvedStudy& study, const std::string& data_file, std:
 
 /// Returns how the outer loop ended; the results report is written when it
 /// converged, the warnings are blamed when it did not.
-model::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
+sqp::OuterOutcome run_phases(recordio::InputUnit& data, recordio::OutputUnit& report,
                                recordio::OutputUnit& console, const std::string& title, std::FILE* diagnostics);
 
 /// The exit status of a run that ended with `outcome`: 0 with a schedule,
 /// 2 when a QP stopped without converging, 3 at the outer iteration limit.
-int exit_status(model::OuterOutcome outcome);
+int exit_status(sqp::OuterOutcome outcome);
 
 }  // namespace talvore::driver

@@ -52,14 +52,14 @@ int run_system_study(Units& units, const FileNames& names, std::FILE* diagnostic
   system::SystemState state;
   state.xext = system::starting_point(model);
   system::write_study_echo(model, settings, state.xext, report);
-  model::OuterOutcome outcome;
+  sqp::OuterOutcome outcome;
   {
     // The progress line of a long run, as for a data file; gone before the
     // results are written.
     const recordio::progress::Run progress(names.data);
     outcome = system::system_outer_loop(model, settings, state, report, units.console);
   }
-  if (outcome == model::OuterOutcome::converged) {
+  if (outcome == sqp::OuterOutcome::converged) {
     system::write_system_results(model, settings, state, system::compute_results(model, state), report);
   } else if (!warnings.empty()) {
     const bool one = warnings.size() == 1;

@@ -15,7 +15,7 @@ constexpr double kDefaultNormRange = 1.0;  // the log axis of a history without 
 // The step norms' axis: every positive norm and epsext; a norm of 0 is drawn on its bottom.
 Axis norm_axis(const ConvergenceHistory& r) {
   std::vector<double> positive;
-  for (const model::OuterIteration& it : r.history)
+  for (const sqp::OuterIteration& it : r.history)
     if (std::isfinite(it.xnorm) && it.xnorm > 0) positive.push_back(it.xnorm);
   if (std::isfinite(r.epsext) && r.epsext > 0) positive.push_back(r.epsext);
   double lo = kDefaultNormRange, hi = kDefaultNormRange;
@@ -27,7 +27,7 @@ Axis norm_axis(const ConvergenceHistory& r) {
 
 std::string convergence_chart(const ConvergenceHistory& r, const ChartSize& size) {
   int most_qp = 5;  // whole ticks on a short axis
-  for (const model::OuterIteration& it : r.history) most_qp = std::max(most_qp, it.k);
+  for (const sqp::OuterIteration& it : r.history) most_qp = std::max(most_qp, it.k);
   const Axis qp_axis = linear_axis(0.0, most_qp, 5);
   const Axis norm_axis_ = norm_axis(r);
 
@@ -39,7 +39,7 @@ std::string convergence_chart(const ConvergenceHistory& r, const ChartSize& size
   legend.add(colour::step_norm, "Step norm (largest |step|, per unit)", true);
   legend.add(colour::qp_iterations, "QP iterations");
   const bool any_failed = std::any_of(r.history.begin(), r.history.end(),
-                                      [](const model::OuterIteration& it) { return !it.qp_converged; });
+                                      [](const sqp::OuterIteration& it) { return !it.qp_converged; });
   if (any_failed) legend.add(colour::qp_failed, "QP stopped at its limit");
 
   const Frame f = plot_frame(size, left, right, legend.bottom() + 12, kPlotHeight);
@@ -52,7 +52,7 @@ std::string convergence_chart(const ConvergenceHistory& r, const ChartSize& size
   c.side_axis(norm, f, "Step norm (per unit, log)");
   c.side_axis(qp, f, "QP iterations", true);
   for (std::size_t i = 0; i < r.history.size(); ++i) {
-    const model::OuterIteration& it = r.history[i];
+    const sqp::OuterIteration& it = r.history[i];
     c.rect(centre(i) - band * 0.3, qp(0.0), centre(i) + band * 0.3, qp(it.k),
            it.qp_converged ? colour::qp_iterations : colour::qp_failed);
   }

@@ -10,7 +10,7 @@ ConvergenceHistory convergence_history(const StudyResults& r) { return {r.histor
 ConvergenceHistory convergence_history(const SystemExport& r) { return {r.history, r.left_out, r.epsext}; }
 
 std::string left_out_words(const ConvergenceHistory& h) {
-  const model::LeftOutIterations& out = h.left_out;
+  const sqp::LeftOutIterations& out = h.left_out;
   return "Outer iterations " + std::to_string(out.first_kext) + " to " + std::to_string(out.last_kext) + " (" +
          plural(static_cast<std::size_t>(out.count), "iteration", "iterations") + ", " +
          std::to_string(out.qp_iterations) + " QP iterations, step norms " + rounded(out.smallest_step) + " to " +
@@ -22,8 +22,8 @@ std::string convergence_table(const ConvergenceHistory& h) {
       "<table id=\"iterations\">\n<thead><tr><th>Outer iteration</th><th>QP iterations</th><th>QP</th>"
       "<th>Step norm (per unit)</th></tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < h.history.size(); ++i) {
-    const model::OuterIteration& it = h.history[i];
-    if (h.left_out.count > 0 && i == model::OuterState::kKeptAtEachEnd)
+    const sqp::OuterIteration& it = h.history[i];
+    if (h.left_out.count > 0 && i == sqp::OuterState::kKeptAtEachEnd)
       t += "<tr><td colspan=\"4\">" + html_escaped(left_out_words(h)) + "</td></tr>\n";
     const char* qp = it.not_finite ? "results not finite" : it.qp_converged ? "converged" : "stopped at its limit";
     const bool step = it.qp_converged && !it.not_finite;

@@ -8,14 +8,14 @@
 
 #include "export/study_results.hpp"
 #include "export/system_export.hpp"
-#include "model/outer_loop.hpp"
+#include "sqp/outer_state.hpp"
 
 namespace talvore::exports {
 
 /// A view of the record; it holds references into the study's results.
 struct ConvergenceHistory {
-  const std::vector<model::OuterIteration>& history;  ///< all, or the first and the last hundred of a long run
-  const model::LeftOutIterations& left_out;           ///< the middle of a long run, summed up
+  const std::vector<sqp::OuterIteration>& history;  ///< all, or the first and the last hundred of a long run
+  const sqp::LeftOutIterations& left_out;           ///< the middle of a long run, summed up
   double epsext;                                      ///< the outer loop's step tolerance, per unit
 };
 

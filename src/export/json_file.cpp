@@ -138,9 +138,9 @@ Json record_head(const RecordHead& h) {
   return record;
 }
 
-Json iterations_json(const std::vector<model::OuterIteration>& history) {
+Json iterations_json(const std::vector<sqp::OuterIteration>& history) {
   Json list = Json::array();
-  for (const model::OuterIteration& it : history) {
+  for (const sqp::OuterIteration& it : history) {
     list.push_back({{"outer_iteration", it.kext},
                     {"qp_iterations", it.k},
                     {"qp_converged", it.qp_converged},
@@ -149,7 +149,7 @@ Json iterations_json(const std::vector<model::OuterIteration>& history) {
   return list;
 }
 
-Json left_out_json(const model::LeftOutIterations& out) {
+Json left_out_json(const sqp::LeftOutIterations& out) {
   if (out.count == 0) return nullptr;
   return {{"count", out.count},
           {"first_outer_iteration", out.first_kext},

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/outer_loop.hpp"
+#include "sqp/outer_state.hpp"
 
 namespace talvore::exports {
 
@@ -18,11 +18,11 @@ struct RecordHead {
   const std::string& data_file;  ///< the file read
   const std::string& title;      ///< bytes as read
   int intervals;
-  model::OuterOutcome outcome;
+  sqp::OuterOutcome outcome;
   int outer_iterations;
   double epsext;
-  const std::vector<model::OuterIteration>& history;
-  const model::LeftOutIterations& left_out;
+  const std::vector<sqp::OuterIteration>& history;
+  const sqp::LeftOutIterations& left_out;
 };
 
 /// The record's first fields, from "generator" (first, so that the export
@@ -30,9 +30,9 @@ struct RecordHead {
 Json record_head(const RecordHead& head);
 
 /// One object per outer iteration: its number, QP iterations, whether the QP converged, the step norm.
-Json iterations_json(const std::vector<model::OuterIteration>& history);
+Json iterations_json(const std::vector<sqp::OuterIteration>& history);
 
 /// The middle of a long run, which the record sums up instead of listing; null when nothing was left out.
-Json left_out_json(const model::LeftOutIterations& out);
+Json left_out_json(const sqp::LeftOutIterations& out);
 
 }  // namespace talvore::exports

@@ -23,7 +23,7 @@ std::string sentence_of(const Results& r) {
     return text;
   }
   std::string text = "Stopped without converging: " + std::string(run_status(r.outcome, r.history).words);
-  if (r.outcome == model::OuterOutcome::qp_failed && !r.history.empty())
+  if (r.outcome == sqp::OuterOutcome::qp_failed && !r.history.empty())
     text += " (" + std::to_string(r.history.back().k) + " QP iterations in outer iteration " +
             std::to_string(r.history.back().kext) + ")";
   else

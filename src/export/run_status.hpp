@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/outer_loop.hpp"
+#include "sqp/outer_state.hpp"
 
 namespace talvore::exports {
 
@@ -18,9 +18,9 @@ struct RunStatus {
 enum class QpFailure { iteration_limit, index_not_a_number, not_finite };
 
 /// `failure` is only read when the outcome is a QP failure.
-RunStatus run_status(model::OuterOutcome outcome, QpFailure failure);
+RunStatus run_status(sqp::OuterOutcome outcome, QpFailure failure);
 
 /// The status of a study's run, from its outcome and its last outer iteration.
-RunStatus run_status(model::OuterOutcome outcome, const std::vector<model::OuterIteration>& history);
+RunStatus run_status(sqp::OuterOutcome outcome, const std::vector<sqp::OuterIteration>& history);
 
 }  // namespace talvore::exports

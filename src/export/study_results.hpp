@@ -79,11 +79,11 @@ struct StudyResults {
   int intervals = 0;
   StudyInputs inputs;
   std::vector<model::Finding> warnings;  ///< the data check's findings, as standard error showed them
-  model::OuterOutcome outcome = model::OuterOutcome::converged;
+  sqp::OuterOutcome outcome = sqp::OuterOutcome::converged;
   double epsext = 0.0;    ///< the outer loop's step tolerance, per unit
   int outer_iterations = 0;                    ///< the outer iterations run
-  std::vector<model::OuterIteration> history;  ///< all of them, or the first and the last hundred of a long run
-  model::LeftOutIterations left_out;           ///< the middle of a long run, summed up
+  std::vector<sqp::OuterIteration> history;  ///< all of them, or the first and the last hundred of a long run
+  sqp::LeftOutIterations left_out;           ///< the middle of a long run, summed up
 
   // A converged run: the schedule and the totals.
   std::vector<IntervalResult> schedule;
@@ -94,7 +94,7 @@ struct StudyResults {
   // A run that stopped without converging: the point it stopped at.
   std::vector<IterateRow> last_iterate;
 
-  bool converged() const { return outcome == model::OuterOutcome::converged; }
+  bool converged() const { return outcome == sqp::OuterOutcome::converged; }
 };
 
 StudyResults collect_results(const std::string& name, const std::string& data_file, const driver::SolvedStudy& study);

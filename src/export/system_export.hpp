@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/outer_loop.hpp"
+#include "sqp/outer_state.hpp"
 #include "study/system_study.hpp"
 #include "system/results.hpp"
 
@@ -21,11 +21,11 @@ struct SystemExport {
   std::string study_file;  ///< the study file read
   study::SystemStudy study;              ///< the study as read
   std::vector<std::string> warnings;     ///< the data check's lines, as standard error showed them
-  model::OuterOutcome outcome = model::OuterOutcome::converged;
+  sqp::OuterOutcome outcome = sqp::OuterOutcome::converged;
   double epsext = 0.0;                   ///< the outer loop's step tolerance, per unit
   int outer_iterations = 0;
-  std::vector<model::OuterIteration> history;  ///< all of them, or the first and the last hundred of a long run
-  model::LeftOutIterations left_out;
+  std::vector<sqp::OuterIteration> history;  ///< all of them, or the first and the last hundred of a long run
+  sqp::LeftOutIterations left_out;
 
   /// A converged run: the schedule. A run that stopped: the outputs,
   /// discharges, spills and volumes of the point it stopped at (its prices and
@@ -36,7 +36,7 @@ struct SystemExport {
   /// "lower spills" (a plant that releases water without generating).
   std::vector<std::vector<std::string>> binding;
 
-  bool converged() const { return outcome == model::OuterOutcome::converged; }
+  bool converged() const { return outcome == sqp::OuterOutcome::converged; }
   int intervals() const { return study.intervals(); }
 };
 

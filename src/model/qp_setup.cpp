@@ -5,27 +5,22 @@
 #include "givens/skipped_terms.hpp"
 #include "input/model_layout.hpp"
 #include "recordio/layout.hpp"
-#include "recordio/write_statement.hpp"
+#include "sqp/loop_lines.hpp"
 
 namespace talvore::model {
 namespace {
 
 using givens::sparse_sum_settled;
-using recordio::Layout;
-using recordio::write;
 using Vector = std::span<const double>;
-
-const Layout kVector{"(5D16.4)"};
 
 }  // namespace
 
 void set_slack_bounds(input::ModelData& md, recordio::OutputUnit& report) {
-  static const Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
+  static const recordio::Layout kHeading{"(/,/,' Limites inferiores para variaveis de folga:',/,/)"};
   const input::ModelLayout v(md.nint);
   const int first_slack = v.generation_variables() + 1;
   for (int i = first_slack; i <= md.nvar; ++i) md.xlowbd[i - 1] = -md.xext[i - 1];
-  write(report, kHeading);
-  write(report, kVector, Vector(md.xlowbd).subspan(first_slack - 1, v.slack_variables()));
+  sqp::write_bounds(report, kHeading, Vector(md.xlowbd).subspan(first_slack - 1, v.slack_variables()));
 }
 
 void set_costs(const input::ModelData& md, const Model& model, const std::vector<double>& y, QpArrays& qp,
@@ -50,10 +45,7 @@ void set_costs(const input::ModelData& md, const Model& model, const std::vector
     }
     qp.q[i - 1] = qi;
   }
-  recordio::write_free(report, " vetor c");
-  write(report, kVector, Vector(qp.c));
-  recordio::write_free(report, " vetor q");
-  write(report, kVector, Vector(qp.q));
+  sqp::write_costs(report, qp.c, qp.q);
 }
 
 void compute_losses(const input::ModelData& md, const Model& model, std::vector<double>& perdas,
@@ -78,8 +70,7 @@ void compute_losses(const input::ModelData& md, const Model& model, std::vector<
     }
     perdas[j - 1] = loss;
   }
-  recordio::write_free(report, " Perdas");
-  write(report, kVector, Vector(perdas));
+  sqp::write_losses(report, perdas);
 }
 
 void linearise_constraints(const input::ModelData& md, Model& model, const std::vector<double>& perdas,

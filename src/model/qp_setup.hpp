@@ -14,22 +14,20 @@
 
 namespace talvore::model {
 
-/// Every array of the QP, owned by the outer loop for the whole run; the
-/// solver's workspace is structured for the model's pattern and sized for
+/// The QP's data arrays, owned by the outer loop for the whole run (its
+/// solution is the loop's, sqp::OuterState); the solver's workspace is structured for the model's pattern and sized for
 /// the trace level and the rotation tolerance.
 struct QpArrays {
   QpArrays(const Model& model, int iprint, double epslngiv)
       : c(static_cast<std::size_t>(model.nvar)),
         q(static_cast<std::size_t>(model.nvar)),
         b(static_cast<std::size_t>(model.ncons)),
-        x(static_cast<std::size_t>(model.nvar)),
-        z(static_cast<std::size_t>(model.nvar)),
         storage(model.pattern, iprint, epslngiv),
         work(storage.view()) {}
   QpArrays(const QpArrays&) = delete;
   QpArrays& operator=(const QpArrays&) = delete;
 
-  std::vector<double> c, q, b, x, z;
+  std::vector<double> c, q, b;
   qp::QpWorkspaceStorage storage;
   qp::QpWorkspace work;
 };

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "model/outer_loop.hpp"
 #include "system/outer_loop.hpp"
 
 namespace talvore::system {

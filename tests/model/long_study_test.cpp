@@ -48,7 +48,7 @@ std::string with_trace(std::string text, int iprint) {
 struct WholeRun {
   std::string report;
   std::string console;
-  model::OuterOutcome outcome{};
+  sqp::OuterOutcome outcome{};
   input::ModelData md;
   model::OuterState state;
 };
@@ -80,7 +80,7 @@ WholeRun run(const std::string& text, bool dense) {
   WholeRun r;
   CapturedUnit report(4), console(-1);
   r.outcome = model::outer_loop(phase.md, model, r.state, report.unit(), console.unit());
-  if (r.outcome == model::OuterOutcome::converged) model::write_results_report(phase.md, model, r.state, report.unit());
+  if (r.outcome == sqp::OuterOutcome::converged) model::write_results_report(phase.md, model, r.state, report.unit());
   r.report = phase.report + report.bytes();
   r.console = console.bytes();
   r.md = phase.md;
@@ -90,27 +90,27 @@ WholeRun run(const std::string& text, bool dense) {
 struct Study {
   const char* name;
   std::string text;
-  model::OuterOutcome outcome;
+  sqp::OuterOutcome outcome;
 };
 
 std::vector<Study> studies() {
   const std::string s8 = study_text("s8.dad"), s24 = study_text("s24.dad");
   return {
-      {"Hours8", s8, model::OuterOutcome::converged},
-      {"Hours8Trace1", with_trace(s8, 1), model::OuterOutcome::converged},
-      {"Hours8Trace2", with_trace(s8, 2), model::OuterOutcome::converged},
-      {"Hours8Trace3", with_trace(s8, 3), model::OuterOutcome::converged},
+      {"Hours8", s8, sqp::OuterOutcome::converged},
+      {"Hours8Trace1", with_trace(s8, 1), sqp::OuterOutcome::converged},
+      {"Hours8Trace2", with_trace(s8, 2), sqp::OuterOutcome::converged},
+      {"Hours8Trace3", with_trace(s8, 3), sqp::OuterOutcome::converged},
       // Record 2's fourth field: the third interval's duration.
-      {"Hours8Hour3Of0h", with_field(s8, 2, 4, "0.0"), model::OuterOutcome::converged},
-      {"Hours8NoThermalMinimum", with_field(s8, record_line(8, 7), 4, "0.0"), model::OuterOutcome::converged},
-      {"Hours24", s24, model::OuterOutcome::converged},
-      {"Hours24Trace2", with_trace(s24, 2), model::OuterOutcome::converged},
-      {"Hours24NoThermalMinimum", with_field(s24, record_line(24, 7), 4, "0.0"), model::OuterOutcome::converged},
-      {"Hours24Hour5Of0h", with_field(s24, 2, 6, "0.0"), model::OuterOutcome::converged},
+      {"Hours8Hour3Of0h", with_field(s8, 2, 4, "0.0"), sqp::OuterOutcome::converged},
+      {"Hours8NoThermalMinimum", with_field(s8, record_line(8, 7), 4, "0.0"), sqp::OuterOutcome::converged},
+      {"Hours24", s24, sqp::OuterOutcome::converged},
+      {"Hours24Trace2", with_trace(s24, 2), sqp::OuterOutcome::converged},
+      {"Hours24NoThermalMinimum", with_field(s24, record_line(24, 7), 4, "0.0"), sqp::OuterOutcome::converged},
+      {"Hours24Hour5Of0h", with_field(s24, 2, 6, "0.0"), sqp::OuterOutcome::converged},
       // A negative hydro loss curvature makes later QPs fail (negative weights on the way).
       {"Hours24NegativeLossCurvature", with_field(s24, record_line(24, 9), 5, "-0.0020"),
-       model::OuterOutcome::qp_failed},
-      {"Hours48", study_text("s48.dad"), model::OuterOutcome::converged},
+       sqp::OuterOutcome::qp_failed},
+      {"Hours48", study_text("s48.dad"), sqp::OuterOutcome::converged},
   };
 }
 
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Studies, LongStudy, ::testing::ValuesIn(studies()),
 // within what the last step (at most epsext in every component) leaves open.
 TEST(LongStudySchedule, BalancesLoadAndMeetsTheWaterTarget) {
   const WholeRun r = run(study_text("s24.dad"), false);
-  ASSERT_EQ(r.outcome, model::OuterOutcome::converged);
+  ASSERT_EQ(r.outcome, sqp::OuterOutcome::converged);
   const input::ModelData& md = r.md;
   const int n = md.nint;
   const double slack = 10 * md.epsext;  // a few components of the last step

@@ -35,11 +35,11 @@ TEST(DataFile, EveryExampleGivesItsOwnSchedule) {
     std::FILE* quiet = std::fopen("/dev/null", "w");
     exports::solve_silently(path, quiet, dad);
     std::fclose(quiet);
-    ASSERT_EQ(dad.outcome, model::OuterOutcome::converged);
+    ASSERT_EQ(dad.outcome, sqp::OuterOutcome::converged);
     const model::Schedule schedule = model::compute_schedule(dad.md, dad.model, dad.state);
 
     const SolvedStudy system = solve_study(studywriter::from_data_file(dad.md, path));
-    ASSERT_EQ(system.outcome, model::OuterOutcome::converged);
+    ASSERT_EQ(system.outcome, sqp::OuterOutcome::converged);
     EXPECT_TRUE(optimality_violations(*system.study, system.results).empty());
     const system::SystemResults& r = system.results;
     const double tolerance = dad.md.epsext * dad.md.pbase;  // MW

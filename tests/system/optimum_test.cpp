@@ -62,7 +62,7 @@ TEST(Optimum, EveryScheduleMeetsTheOptimalityConditions) {
   for (const Case& c : kStudies) {
     SCOPED_TRACE(c.name);
     const SolvedStudy solved = solve_study(c.make());
-    ASSERT_EQ(solved.outcome, model::OuterOutcome::converged);
+    ASSERT_EQ(solved.outcome, sqp::OuterOutcome::converged);
     const std::vector<std::string> violations = optimality_violations(*solved.study, solved.results);
     EXPECT_TRUE(violations.empty()) << joined(violations);
   }
@@ -76,7 +76,7 @@ TEST(Optimum, AForcedSpillWithAFreeSplitConverges) {
   for (bool with_thermal : {false, true}) {
     SCOPED_TRACE(with_thermal ? "beside a thermal unit" : "hydro only");
     const SolvedStudy solved = solve_study(forced_spill(with_thermal));
-    ASSERT_EQ(solved.outcome, model::OuterOutcome::converged);
+    ASSERT_EQ(solved.outcome, sqp::OuterOutcome::converged);
     EXPECT_LE(solved.state.history.size(), 6u);
     const std::vector<std::string> violations = optimality_violations(*solved.study, solved.results);
     EXPECT_TRUE(violations.empty()) << joined(violations);
@@ -93,7 +93,7 @@ TEST(Optimum, ALongRunKeepsTheEndsOfItsHistory) {
   s.solver.epsext = -1.0;  // never met
   s.solver.maxext = 250;
   const SolvedStudy solved = solve_study(s);
-  ASSERT_EQ(solved.outcome, model::OuterOutcome::limit_exceeded);
+  ASSERT_EQ(solved.outcome, sqp::OuterOutcome::limit_exceeded);
   EXPECT_EQ(solved.state.outer_iterations(), 251);
   ASSERT_EQ(solved.state.history.size(), 200u);
   EXPECT_EQ(solved.state.history.front().kext, 1);
@@ -109,7 +109,7 @@ TEST(Optimum, ALongRunKeepsTheEndsOfItsHistory) {
 // last printed digit: each perturbation of a converged schedule is caught.
 TEST(Optimum, TheCheckCatchesASlightlyWrongSchedule) {
   const SolvedStudy solved = solve_study(cascade(2));
-  ASSERT_EQ(solved.outcome, model::OuterOutcome::converged);
+  ASSERT_EQ(solved.outcome, sqp::OuterOutcome::converged);
   using Results = system::SystemResults;
   struct Perturbation {
     const char* what;
@@ -146,7 +146,7 @@ TEST(Optimum, TheHessiansFormsReachTheSameSchedule) {
     const SolvedStudy diagonal = solve_study(c.make(), HessianForm::diagonal);
     for (HessianForm form : {HessianForm::row_sums, HessianForm::loss_modes}) {
       const SolvedStudy other = solve_study(c.make(), form);
-      ASSERT_EQ(other.outcome, model::OuterOutcome::converged);
+      ASSERT_EQ(other.outcome, sqp::OuterOutcome::converged);
       EXPECT_TRUE(optimality_violations(*other.study, other.results).empty());
       const double power = diagonal.model->scale.power;
       for (std::size_t i = 0; i < diagonal.results.thermal.size(); ++i)
@@ -166,7 +166,7 @@ double cost_with(study::SystemStudy s, int interval, double load_change, int pla
   if (plant >= 0)
     s.hydro[static_cast<std::size_t>(plant)].reservoir->inflow[static_cast<std::size_t>(interval)] += inflow_change;
   const SolvedStudy solved = solve_study(s);
-  EXPECT_EQ(solved.outcome, model::OuterOutcome::converged);
+  EXPECT_EQ(solved.outcome, sqp::OuterOutcome::converged);
   return solved.results.thermal_cost;
 }
 

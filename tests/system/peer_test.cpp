@@ -110,7 +110,7 @@ TEST(Peer, EveryValueMatchesTheGeneralSolverToThePrintedDigits) {
     SCOPED_TRACE(c.name);
     const study::SystemStudy s = c.make();
     const SolvedStudy ours = solve_study(s);
-    ASSERT_EQ(ours.outcome, model::OuterOutcome::converged);
+    ASSERT_EQ(ours.outcome, sqp::OuterOutcome::converged);
     const nlohmann::json theirs = run_peer(peer, s, c.name);
     const system::SystemResults& r = ours.results;
     Tally power, volume, price, value;

@@ -20,12 +20,17 @@ std::string read(const std::string& path) {
   return s.str();
 }
 
-// The layouts of the report's sources: the literal of every `const Layout kName{"..."}`.
+// The layouts of the report's sources: the literal of every `const Layout
+// kName{"..."}`, and of every layout the outer loop writes `spelled(...)`, as
+// a system study's report spells it: "laco" for the data file's "la\xe7o".
 std::set<std::string> source_layouts(const std::string& file) {
   static const std::regex kLayout(R"re(const Layout k\w+\{\s*"([^"]*)"\})re");
+  static const std::regex kSpelled(R"re(spelled\(\s*"([^"]*)")re");
   const std::string text = read(std::string(std::string(TALVORE_SOURCE_DIR) + "/src/") + file);
   std::set<std::string> found;
   for (std::sregex_iterator i(text.begin(), text.end(), kLayout), end; i != end; ++i) found.insert((*i)[1]);
+  for (std::sregex_iterator i(text.begin(), text.end(), kSpelled), end; i != end; ++i)
+    found.insert(std::regex_replace((*i)[1].str(), std::regex(R"(\\xe7)"), "c"));
   return found;
 }
 
@@ -40,8 +45,8 @@ TEST(ReportLayouts, TheGuideQuotesEveryLayoutOfASystemStudysReport) {
 
   std::set<std::string> written;
   for (const char* file :
-       {"system/echo.cpp", "system/outer_loop.cpp", "system/results_report.cpp", "givens/banded_trace.cpp",
-        "qp/predictor_corrector.cpp"}) {
+       {"system/echo.cpp", "system/outer_loop.cpp", "sqp/loop_lines.cpp", "system/results_report.cpp",
+        "givens/banded_trace.cpp", "qp/predictor_corrector.cpp"}) {
     for (const std::string& layout : source_layouts(file)) {
       written.insert(layout);
       EXPECT_TRUE(quoted.count(layout)) << file << " writes " << layout << ", which the guide does not quote";

@@ -13,7 +13,7 @@ SolvedStudy solve_study(const study::SystemStudy& s, system::HessianForm form) {
   recordio::OutputUnit console = recordio::OutputUnit::discarding(-1);
   out.state.xext = system::starting_point(*out.model);
   out.outcome = system::system_outer_loop(*out.model, system::choose_settings(s.solver), out.state, report, console);
-  if (out.outcome == model::OuterOutcome::converged) out.results = system::compute_results(*out.model, out.state);
+  if (out.outcome == sqp::OuterOutcome::converged) out.results = system::compute_results(*out.model, out.state);
   return out;
 }
 

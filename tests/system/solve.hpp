@@ -16,7 +16,7 @@ struct SolvedStudy {
   std::unique_ptr<study::SystemStudy> study;  ///< the model refers to it
   std::unique_ptr<system::SystemModel> model;
   system::SystemState state;
-  model::OuterOutcome outcome = model::OuterOutcome::converged;
+  sqp::OuterOutcome outcome = sqp::OuterOutcome::converged;
   system::SystemResults results;  ///< when converged
 };
 
