@@ -22,7 +22,6 @@
 #include <sstream>
 #include <string>
 
-#include "driver/fpmode.hpp"
 #include "driver/run.hpp"
 #include "harness.hpp"
 #include "input/data_rejected.hpp"
@@ -33,6 +32,7 @@
 #include "recordio/layout.hpp"
 #include "recordio/output_unit.hpp"
 #include "recordio/read_statement.hpp"
+#include "solve/fpmode.hpp"
 
 namespace talvore::fuzz {
 namespace {
@@ -121,7 +121,7 @@ void check_warnings(const std::string& diag, bool without_schedule) {
 }  // namespace
 
 int whole_run_one(const std::uint8_t* data, std::size_t size) {
-  static const bool fp_mode = (driver::flush_denormals_to_zero(), true);
+  static const bool fp_mode = (solve::flush_denormals_to_zero(), true);
   (void)fp_mode;
   if (!short_enough(data, size)) return -1;
 

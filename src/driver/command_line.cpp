@@ -5,16 +5,14 @@
 
 #include "driver/interrupt.hpp"
 #include "driver/run.hpp"
-#include "driver/system_run.hpp"
 #include "recordio/io_error.hpp"
 #include "recordio/printable.hpp"
 #include "recordio/units.hpp"
+#include "solve/study_kind.hpp"
 
 namespace talvore::driver {
 namespace {
 
-constexpr std::string_view kDataExtension = ".dad";
-constexpr std::string_view kStudyExtension = ".toml";  ///< a study file: a system study
 constexpr int kUsageError = 1;  ///< exit status of an argument not understood
 
 constexpr const char kUsage[] =
@@ -82,11 +80,10 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
 }
 
 FileNames file_names_for_argument(const std::string& argument) {
-  std::string name = argument;
-  if (name.size() >= kDataExtension.size() &&
-      name.compare(name.size() - kDataExtension.size(), kDataExtension.size(), kDataExtension) == 0) {
-    name.resize(name.size() - kDataExtension.size());
-  }
+  if (solve::is_study_file(argument))
+    return {argument, solve::without_extension(argument, solve::kStudyFileExtension) + ".res",
+            solve::StudyKind::study_file};
+  const std::string name = solve::without_extension(argument, solve::kDataFileExtension);
   const std::size_t slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   const FileNames in_folder = file_names_for(name.substr(folder.size()));
@@ -107,9 +104,7 @@ int run_command_line(std::span<const char* const> arguments, const char* version
   }
   int worst = 0;
   for (const std::string& name : line.names) {
-    const bool system_study = name.size() > kStudyExtension.size() && name.ends_with(kStudyExtension);
-    const int status = system_study ? run_system_program(console_in, console_out, diagnostics, system_file_names(name))
-                                    : run_program(console_in, console_out, diagnostics, file_names_for_argument(name));
+    const int status = run_program(console_in, console_out, diagnostics, file_names_for_argument(name));
     // An interruption ends the whole command, not only the study it met.
     if (status > kInterruptedStatusBase) return status;
     worst = std::max(worst, status);

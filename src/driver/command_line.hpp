@@ -26,10 +26,12 @@ struct CommandLine {
 /// name, even one that begins with '-'.
 CommandLine parse_command_line(std::span<const char* const> arguments);
 
-/// The two file names of a study named on the command line. A trailing ".dad"
-/// is dropped; the folders of a path are kept as written and the name in the
-/// last folder is taken as if typed at the prompt (file_names_for): "dir/caso1"
-/// and "dir/caso1.dad" both read dir/caso1.dad and write dir/caso1.res.
+/// The two file names of a study named on the command line. A study file
+/// (solve::is_study_file) is read as named, its report the name with .res
+/// for .toml. Otherwise a trailing ".dad" is dropped; the folders of a path
+/// are kept as written and the name in the last folder is taken as if typed
+/// at the prompt (file_names_for): "dir/caso1" and "dir/caso1.dad" both read
+/// dir/caso1.dad and write dir/caso1.res.
 FileNames file_names_for_argument(const std::string& argument);
 
 /// The program from its arguments: the dialog, the help, the version or

@@ -1,9 +1,8 @@
 #include "driver/dialog.hpp"
 
-#include <filesystem>
-
 #include "driver/typed_name.hpp"
 #include "recordio/layout.hpp"
+#include "recordio/open_file.hpp"
 #include "recordio/read_statement.hpp"
 #include "recordio/write_statement.hpp"
 
@@ -40,11 +39,6 @@ FileNames file_names_for(const std::string& typed) {
   return {without_trailing_blanks(fname), without_trailing_blanks(rname)};
 }
 
-bool data_file_exists(const std::string& name) {
-  std::error_code ignored;
-  return std::filesystem::exists(name, ignored);
-}
-
 std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, recordio::InputUnit& keyboard) {
   static const recordio::Layout kPrompt{
       "(/,/,/,10X,'Digite nome do arquivo de dados (.dad):  ',/,10X,38('-'),/,/,/,20X,' Arquivo:____________',$)"};
@@ -58,7 +52,7 @@ std::optional<FileNames> ask_for_data_file(recordio::OutputUnit& console, record
     check_typed_line(keyboard.record(), keyboard.line_cut());
     FileNames names = file_names_for(typed);
     check_file_names(names);
-    if (data_file_exists(names.data)) return names;
+    if (recordio::file_exists(names.data)) return names;
 
     recordio::write(console, kNotFound);
     std::string answer(1, ' ');

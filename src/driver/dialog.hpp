@@ -6,12 +6,14 @@
 
 #include "recordio/input_unit.hpp"
 #include "recordio/output_unit.hpp"
+#include "solve/study_kind.hpp"
 
 namespace talvore::driver {
 
 struct FileNames {
-  std::string data;    ///< the data file, base name with .dad
+  std::string data;    ///< the data file, base name with .dad; or the study file as named
   std::string report;  ///< the report file, base name with .res
+  solve::StudyKind kind = solve::StudyKind::data_file;  ///< a study file only when named as one on the command line
 };
 
 /// The two names for a line typed at the prompt.
@@ -21,9 +23,6 @@ struct FileNames {
 /// positions from the first blank on, and characters typed beyond the
 /// overwritten ones stay. A longer base name simply gets the extension.
 FileNames file_names_for(const std::string& typed);
-
-/// Whether a data file of that name exists: the test the dialog repeats.
-bool data_file_exists(const std::string& name);
 
 /// Asks for the base name until its data file exists; nothing when the user
 /// declines another try. A typed name that cannot name a file safely

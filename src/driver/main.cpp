@@ -5,10 +5,10 @@
 #include <span>
 
 #include "driver/command_line.hpp"
-#include "driver/fpmode.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/out_of_memory.hpp"
 #include "recordio/progress_line.hpp"
+#include "solve/fpmode.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  talvore::driver::flush_denormals_to_zero();
+  talvore::solve::flush_denormals_to_zero();
   // A console whose reader went away (a closed pipe) refuses the write like
   // any device, error 38, instead of ending the process before the report
   // is flushed.

@@ -4,11 +4,8 @@
 #include <new>
 #include <string>
 
-#include "driver/diagnostics.hpp"
 #include "driver/dialog.hpp"
 #include "driver/interrupt.hpp"
-#include "driver/phases.hpp"
-#include "driver/system_run.hpp"
 #include "driver/typed_name.hpp"
 #include "input/data_rejected.hpp"
 #include "recordio/interruption.hpp"
@@ -18,10 +15,32 @@
 #include "recordio/progress_line.hpp"
 #include "recordio/refusal.hpp"
 #include "recordio/units.hpp"
+#include "solve/diagnostics.hpp"
+#include "solve/solve_study.hpp"
 #include "study/study_error.hpp"
 
 namespace talvore::driver {
 namespace {
+
+using solve::print_diagnostic;
+
+// The program's units, as a solve opens them: the data file (or study file)
+// and the report named by the dialog or the command line.
+class ProgramUnits : public solve::StudyUnits {
+ public:
+  ProgramUnits(Units& units, const FileNames& names) : units_(units), names_(names) {}
+  void open(const std::string& path) override {
+    units_.data.emplace(recordio::unit::data_file, path);
+    units_.report.emplace(recordio::unit::report, names_.report, *units_.data);
+  }
+  recordio::InputUnit& data() override { return *units_.data; }
+  recordio::OutputUnit& report() override { return *units_.report; }
+  recordio::OutputUnit& console() override { return units_.console; }
+
+ private:
+  Units& units_;
+  const FileNames& names_;
+};
 
 void report_out_of_memory(std::FILE* diagnostics) { recordio::print_out_of_memory(diagnostics, "talvore"); }
 
@@ -68,11 +87,10 @@ void note_interruption(Units& units, std::FILE* diagnostics, int signal, bool& d
 }  // namespace
 
 int run_study(Units& units, const FileNames& names, std::FILE* diagnostics) {
-  units.data.emplace(recordio::unit::data_file, names.data);
-  units.report.emplace(recordio::unit::report, names.report, *units.data);
-
-  const std::string title = read_title(*units.data, *units.report);
-  return exit_status(run_phases(*units.data, *units.report, units.console, title, diagnostics));
+  ProgramUnits opened(units, names);
+  const solve::SolvedStudy solved = solve::solve_study(names.kind, names.data, opened, diagnostics);
+  if (solved.converged()) solve::write_results_report(solved, *units.report);
+  return solve::exit_status(solved.outcome);
 }
 
 int run(Units& units, std::FILE* diagnostics) {
@@ -84,7 +102,7 @@ int run(Units& units, std::FILE* diagnostics) {
 namespace {
 
 int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
-                     const std::optional<FileNames>& study, bool system_study) {
+                     const std::optional<FileNames>& study) {
   recordio::OutputUnit console(recordio::unit::console_out, "stdout", console_out, false);
   console.call_before_writing(recordio::progress::erase);
   recordio::InputUnit keyboard(recordio::unit::console_in, "stdin", console_in, false);
@@ -96,8 +114,9 @@ int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* d
       status = run(units, diagnostics);
     } else {
       check_file_names(*study);
-      if (!data_file_exists(study->data)) throw recordio::file_not_opened(recordio::unit::data_file, study->data, ENOENT);
-      status = system_study ? run_system_study(units, *study, diagnostics) : run_study(units, *study, diagnostics);
+      if (!recordio::file_exists(study->data))
+        throw recordio::file_not_opened(recordio::unit::data_file, study->data, ENOENT);
+      status = run_study(units, *study, diagnostics);
     }
   } catch (const study::StudyError& e) {  // a study file that cannot be read: nothing was written
     std::fprintf(diagnostics, "talvore: error: %s\n", e.message().c_str());
@@ -132,17 +151,8 @@ int run_with_console(std::FILE* console_in, std::FILE* console_out, std::FILE* d
 int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
                 const std::optional<FileNames>& study) {
   try {
-    return run_with_console(console_in, console_out, diagnostics, study, false);
+    return run_with_console(console_in, console_out, diagnostics, study);
   } catch (const std::bad_alloc&) {  // not even the console's buffer, or while the run was ending
-    report_out_of_memory(diagnostics);
-    return recordio::error::out_of_memory;
-  }
-}
-
-int run_system_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics, const FileNames& study) {
-  try {
-    return run_with_console(console_in, console_out, diagnostics, study, true);
-  } catch (const std::bad_alloc&) {
     report_out_of_memory(diagnostics);
     return recordio::error::out_of_memory;
   }

@@ -18,12 +18,14 @@ struct Units {
   std::optional<recordio::OutputUnit> report;
 };
 
-/// Opens the study's data file and report, writes the banner and runs the
-/// phases: the part of a run that the dialog and the command line share.
+/// Solves the study of `names` (solve/solve_study.hpp), opening its data
+/// file and report in `units`, and writes the results report when it
+/// converged: the part of a run that the dialog and the command line share.
 /// Returns the exit status of the orderly stops: 0 when the study converged,
 /// 2 when a QP stopped without converging, 3 at the outer iteration limit.
-/// Input and output failures, rejected data, refused files, an interruption
-/// and an allocation failure are thrown to the caller.
+/// Input and output failures, rejected data, a study file that cannot be
+/// read, refused files, an interruption and an allocation failure are thrown
+/// to the caller.
 int run_study(Units& units, const FileNames& names, std::FILE* diagnostics);
 
 /// Runs the dialog, then the study it found; 0 when the user declines.
@@ -31,19 +33,15 @@ int run(Units& units, std::FILE* diagnostics);
 
 /// The whole program with the given console streams: returns the exit status.
 /// Without `study` it holds the dialog; with it, that study runs as if its
-/// name had been typed, without the dialog (a data file that does not exist
-/// is error 29, and nothing is created). Diagnostics go to `diagnostics`;
-/// both output units are flushed on every path. Besides run_study()'s
-/// statuses: the error number after an input or output failure, 1 for
-/// rejected data or a refused name or file (nothing written), 128 + the
-/// signal when the user interrupted the run (after its notice), 41 when
-/// memory ran out.
+/// name had been typed, without the dialog (a data file or study file that
+/// does not exist is error 29, and nothing is created). Diagnostics go to
+/// `diagnostics`; both output units are flushed on every path. Besides
+/// run_study()'s statuses: the error number after an input or output
+/// failure, 1 for rejected data, a study file that cannot be read (its
+/// "talvore: error:" line) or a refused name or file (nothing written),
+/// 128 + the signal when the user interrupted the run (after its notice),
+/// 41 when memory ran out.
 int run_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics,
                 const std::optional<FileNames>& study = std::nullopt);
-
-/// The same for a system study (NAME.toml, system_run.hpp): a study file
-/// that does not exist is error 29, one that cannot be read status 1 with
-/// its "talvore: error:" line; nothing is written in either case.
-int run_system_program(std::FILE* console_in, std::FILE* console_out, std::FILE* diagnostics, const FileNames& study);
 
 }  // namespace talvore::driver

@@ -5,13 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "driver/diagnostics.hpp"
-#include "driver/phases.hpp"
 #include "export/export_kinds.hpp"
 #include "export/findings_text.hpp"
 #include "export/number_text.hpp"
 #include "export/run_status.hpp"
-#include "export/silent_solve.hpp"
 #include "export/study_results.hpp"
 #include "export/system_export.hpp"
 #include "input/data_rejected.hpp"
@@ -21,13 +18,13 @@
 #include "recordio/printable.hpp"
 #include "recordio/refusal.hpp"
 #include "recordio/whole_file.hpp"
+#include "solve/diagnostics.hpp"
+#include "solve/solve_study.hpp"
+#include "solve/study_kind.hpp"
 #include "study/study_error.hpp"
 
 namespace talvore::exports {
 namespace {
-
-constexpr std::string_view kDataExtension = ".dad";
-constexpr std::string_view kStudyExtension = ".toml";
 
 using recordio::printable;
 
@@ -85,15 +82,13 @@ std::string output_identity(const std::string& output) {
 
 StudyPaths study_paths(const std::string& typed, const std::string& output_folder) {
   StudyPaths p;
-  p.name = typed;
-  if (is_system_study(typed)) {  // a study file is named whole
-    p.name.erase(p.name.size() - kStudyExtension.size());
+  if (solve::is_study_file(typed)) {  // a study file is named whole
+    p.kind = solve::StudyKind::study_file;
+    p.name = solve::without_extension(typed, solve::kStudyFileExtension);
     p.data = typed;
   } else {
-    if (p.name.size() >= kDataExtension.size() &&
-        p.name.compare(p.name.size() - kDataExtension.size(), kDataExtension.size(), kDataExtension) == 0)
-      p.name.erase(p.name.size() - kDataExtension.size());
-    p.data = p.name + std::string(kDataExtension);
+    p.name = solve::without_extension(typed, solve::kDataFileExtension);
+    p.data = p.name + std::string(solve::kDataFileExtension);
   }
   p.output = output_folder.empty()
                  ? p.name
@@ -124,12 +119,11 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
   std::optional<StudyResults> results;
   std::optional<SystemExport> system;
   try {
-    if (is_system_study(typed)) {
-      system.emplace(solve_system_silently(paths.name, paths.data, diagnostics));
+    const solve::SolvedStudy solved = solve::solve_silently(paths.kind, paths.data, diagnostics);
+    if (paths.kind == solve::StudyKind::study_file) {
+      system.emplace(collect_system_export(paths.name, paths.data, solved));
     } else {
-      driver::SolvedStudy study;
-      solve_silently(paths.data, diagnostics, study);
-      results.emplace(collect_results(paths.name, paths.data, study));
+      results.emplace(collect_results(paths.name, paths.data, solved));
     }
   } catch (const study::StudyError& e) {
     std::fprintf(diagnostics, "talvore: error: %s\n", e.message().c_str());
@@ -137,11 +131,11 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
                  study::kStudyErrorStatus);
     return study::kStudyErrorStatus;
   } catch (const recordio::IoError& e) {
-    driver::print_diagnostic(diagnostics, e);
+    solve::print_diagnostic(diagnostics, e);
     std::fprintf(summary, "%s: not solved (exit status %d); nothing written\n", shown_name.c_str(), e.number);
     return e.number;
   } catch (const input::DataRejected& e) {
-    driver::print_diagnostic(diagnostics, e);
+    solve::print_diagnostic(diagnostics, e);
     std::fprintf(summary, "%s: not solved (exit status %d); nothing written\n", shown_name.c_str(),
                  input::kRejectedStatus);
     return input::kRejectedStatus;
@@ -156,7 +150,7 @@ int export_study(const std::string& typed, const Options& options, std::FILE* su
     return recordio::kInterruptedStatusBase + e.signal;
   }
   const bool converged = system ? system->converged() : results->converged();
-  int status = driver::exit_status(system ? system->outcome : results->outcome);
+  int status = solve::exit_status(system ? system->outcome : results->outcome);
 
   std::string written, failed;  // the files, each after a blank
   auto add = [](std::string& list, const std::string& path) {

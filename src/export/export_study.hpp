@@ -1,17 +1,20 @@
 #pragma once
-// One study from its name to its files: the data file read and solved
-// silently, the exports written, one summary line on standard output.
+// One study from its name to its files: the data file or study file read
+// and solved silently, the exports written, one summary line on standard
+// output.
 
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "export/command_line.hpp"
+#include "solve/study_kind.hpp"
 
 namespace talvore::exports {
 
 /// Where a study's files are.
 struct StudyPaths {
+  solve::StudyKind kind = solve::StudyKind::data_file;
   std::string name;    ///< the base name: the typed name less a trailing ".dad" or ".toml"
   std::string data;    ///< name + ".dad", or a study file (NAME.toml) as named
   std::string output;  ///< the exports' path less their extension: the name, or the output folder + its last part

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "driver/phases.hpp"
 #include "export/findings_text.hpp"
 #include "export/json_pieces.hpp"
 #include "export/program_version.hpp"
 #include "export/run_status.hpp"
 #include "export/text_encoding.hpp"
+#include "solve/solve_study.hpp"
 
 namespace talvore::exports {
 namespace {
@@ -130,7 +130,7 @@ Json record_head(const RecordHead& h) {
   record["title"] = as_utf8(h.title);
   record["intervals"] = h.intervals;
   record["status"] = std::string(run_status(h.outcome, h.history).name);
-  record["exit_status"] = driver::exit_status(h.outcome);
+  record["exit_status"] = solve::exit_status(h.outcome);
   record["outer_iterations"] = h.outer_iterations;
   record["epsext"] = h.epsext;
   record["iterations"] = iterations_json(h.history);

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/fpmode.hpp"
 #include "export/command_line.hpp"
 #include "export/export_study.hpp"
 #include "recordio/interruption.hpp"
@@ -18,6 +17,7 @@
 #include "recordio/out_of_memory.hpp"
 #include "recordio/printable.hpp"
 #include "recordio/progress_line.hpp"
+#include "solve/fpmode.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ int export_all(const talvore::exports::Options& options) {
 
 int main(int argc, char** argv) {
   using namespace talvore;
-  driver::flush_denormals_to_zero();
+  solve::flush_denormals_to_zero();
   std::signal(SIGPIPE, SIG_IGN);  // a closed standard output is a write error, not the end of the process
   // Ctrl-C and kill end the run at its next safe point, a file-size limit
   // refuses the write: a temporary file is never left behind.

@@ -25,14 +25,14 @@ LimitPlace place_of(Limit limit, const input::ModelLayout& v, int k) {
 // that binds keeps a tiny slack (about 1e-10 per unit in the examples) while
 // one that does not keeps a slack of the size of the powers. epsext is the
 // accuracy the outer loop settles the point to: a slack within it is on the limit.
-LimitState limit_state(const driver::SolvedStudy& study, Limit limit, int k) {
+LimitState limit_state(const solve::DataFileSolution& study, Limit limit, int k) {
   const input::ModelLayout v(study.md.nint);
   const LimitPlace at = place_of(limit, v, k);
   const double slack = study.md.xext[at.slack - 1];
   return {slack <= study.md.epsext, study.state.y[at.constraint - 1] / study.md.pbase};
 }
 
-void collect_schedule(const driver::SolvedStudy& study, StudyResults& r) {
+void collect_schedule(const solve::DataFileSolution& study, StudyResults& r) {
   const model::Schedule s = model::compute_schedule(study.md, study.model, study.state);
   for (const model::ScheduleRow& row : s.rows) {
     IntervalResult result{row, row.lambda / row.duration, {}};
@@ -45,7 +45,7 @@ void collect_schedule(const driver::SolvedStudy& study, StudyResults& r) {
 }
 
 // The generation of the point the loop stopped at, converted as the schedule converts it.
-void collect_last_iterate(const driver::SolvedStudy& study, StudyResults& r) {
+void collect_last_iterate(const solve::DataFileSolution& study, StudyResults& r) {
   const input::ModelData& md = study.md;
   const input::ModelLayout v(md.nint);
   for (int j = 1; j <= md.nint; ++j) {
@@ -85,7 +85,8 @@ std::string_view limit_name(Limit limit) {
   return "";
 }
 
-StudyResults collect_results(const std::string& name, const std::string& data_file, const driver::SolvedStudy& study) {
+StudyResults collect_results(const std::string& name, const std::string& data_file, const solve::SolvedStudy& solved) {
+  const solve::DataFileSolution& study = *solved.data_file;
   StudyResults r;
   r.name = name;
   r.data_file = data_file;
@@ -93,7 +94,7 @@ StudyResults collect_results(const std::string& name, const std::string& data_fi
   r.intervals = study.md.nint;
   r.inputs = inputs_of(study.md);
   r.warnings = study.warnings;
-  r.outcome = study.outcome;
+  r.outcome = solved.outcome;
   r.epsext = study.md.epsext;
   r.outer_iterations = study.state.outer_iterations();
   r.history = study.state.history;

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/phases.hpp"
 #include "model/data_check.hpp"
-#include "model/outer_loop.hpp"
 #include "model/schedule.hpp"
+#include "solve/solve_study.hpp"
+#include "sqp/outer_state.hpp"
 
 namespace talvore::exports {
 
@@ -97,6 +97,7 @@ struct StudyResults {
   bool converged() const { return outcome == sqp::OuterOutcome::converged; }
 };
 
-StudyResults collect_results(const std::string& name, const std::string& data_file, const driver::SolvedStudy& study);
+/// What the exports show of a data file solved (solved.data_file).
+StudyResults collect_results(const std::string& name, const std::string& data_file, const solve::SolvedStudy& solved);
 
 }  // namespace talvore::exports

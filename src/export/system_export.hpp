@@ -4,12 +4,13 @@
 // per interval, with its prices, water values and the limits that bind; the
 // outputs of the last iterate of a run that stopped; the record of every
 // outer iteration. The study is solved by the code that writes talvore's
-// report of it, its lines discarded, so the numbers are the report's.
+// report of it (solve/solve_study.hpp), its lines discarded, so the numbers
+// are the report's.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "solve/solve_study.hpp"
 #include "sqp/outer_state.hpp"
 #include "study/system_study.hpp"
 #include "system/results.hpp"
@@ -40,12 +41,8 @@ struct SystemExport {
   int intervals() const { return study.intervals(); }
 };
 
-/// Reads the study (study::StudyError when it cannot be, nothing solved),
-/// prints the data check's warnings on `diagnostics` as talvore does, and
-/// solves it without a report.
-SystemExport solve_system_silently(const std::string& name, const std::string& study_file, std::FILE* diagnostics);
-
-/// Whether a name given to talvore-export is a study file (it ends in ".toml").
-bool is_system_study(const std::string& typed);
+/// What the exports show of a study file solved (solved.system).
+SystemExport collect_system_export(const std::string& name, const std::string& study_file,
+                                   const solve::SolvedStudy& solved);
 
 }  // namespace talvore::exports

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "recordio/io_error.hpp"
 #include "recordio/printable.hpp"
@@ -91,6 +92,11 @@ std::FILE* open_regular_file(const std::string& path, FileIdentity& identity) {
   }
   identity = identity_of(opened);
   return stream;
+}
+
+bool file_exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
 }
 
 IoError file_not_opened(int unit, const std::string& path, int error) {

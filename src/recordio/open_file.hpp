@@ -41,6 +41,10 @@ struct NotRegularFile {
 /// Throws NotRegularFile; returns nullptr, errno set, when it cannot be opened.
 std::FILE* open_regular_file(const std::string& path, FileIdentity& identity);
 
+/// Whether a file of that name exists (a data file looked for before it is
+/// opened: the prompt asks again, a name on the command line is error 29).
+bool file_exists(const std::string& path);
+
 /// The error of a data file that cannot be opened for `unit`, as every
 /// program words it: error 29, "file not found", with a second line giving
 /// the system's reason unless the reason is that there is no such file

@@ -60,6 +60,11 @@
 
 namespace talvore::system {
 
+/// The form of the Hessian a study is solved with: its diagonal, the
+/// fastest of the three on the generated systems and the course's examples
+/// (bench/system.sh).
+inline constexpr HessianForm kRecipeHessian = HessianForm::diagonal;
+
 struct SystemSettings {
   int maxext = 50;          ///< outer iteration limit
   double epsext = 1e-5;     ///< outer tolerance on the largest step component, per unit

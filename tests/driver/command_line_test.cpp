@@ -62,29 +62,40 @@ TEST(CommandLine, TheFirstOptionDecidesElseEveryArgumentIsAName) {
 }
 
 TEST(CommandLine, FileNamesKeepTheFoldersAndFollowThePromptInTheLastOne) {
+  constexpr solve::StudyKind kData = solve::StudyKind::data_file;
+  constexpr solve::StudyKind kStudy = solve::StudyKind::study_file;
   const struct {
     const char* argument;
     const char* data;
     const char* report;
+    solve::StudyKind kind;
   } kCases[] = {
-      {"caso1", "caso1.dad", "caso1.res"},
-      {"caso1.dad", "caso1.dad", "caso1.res"},
-      {"estudos/caso1", "estudos/caso1.dad", "estudos/caso1.res"},
-      {"estudos/caso1.dad", "estudos/caso1.dad", "estudos/caso1.res"},
-      {"/tmp/a/b/semana_longa_7.dad", "/tmp/a/b/semana_longa_7.dad", "/tmp/a/b/semana_longa_7.res"},
-      {"../caso1", "../caso1.dad", "../caso1.res"},
+      {"caso1", "caso1.dad", "caso1.res", kData},
+      {"caso1.dad", "caso1.dad", "caso1.res", kData},
+      {"estudos/caso1", "estudos/caso1.dad", "estudos/caso1.res", kData},
+      {"estudos/caso1.dad", "estudos/caso1.dad", "estudos/caso1.res", kData},
+      {"/tmp/a/b/semana_longa_7.dad", "/tmp/a/b/semana_longa_7.dad", "/tmp/a/b/semana_longa_7.res", kData},
+      {"../caso1", "../caso1.dad", "../caso1.res", kData},
       // A folder with a blank in its name is kept as written.
-      {"meus estudos/caso1", "meus estudos/caso1.dad", "meus estudos/caso1.res"},
+      {"meus estudos/caso1", "meus estudos/caso1.dad", "meus estudos/caso1.res", kData},
       // In the name itself the prompt's rule holds: what follows a blank
       // stays in the report's name beyond the extension.
-      {"meu4 run2", "meu4.dad", "meu4.res2"},
-      {"caso1.DAD", "caso1.DAD.dad", "caso1.DAD.res"},
-      {"caso1.dad.dad", "caso1.dad.dad", "caso1.dad.res"},
+      {"meu4 run2", "meu4.dad", "meu4.res2", kData},
+      {"caso1.DAD", "caso1.DAD.dad", "caso1.DAD.res", kData},
+      {"caso1.dad.dad", "caso1.dad.dad", "caso1.dad.res", kData},
+      // A study file is read as named, its report beside it; ".toml" alone
+      // is a data file's base name.
+      {"valley.toml", "valley.toml", "valley.res", kStudy},
+      {"meus estudos/a b.toml", "meus estudos/a b.toml", "meus estudos/a b.res", kStudy},
+      {"valley.toml.dad", "valley.toml.dad", "valley.toml.res", kData},
+      {".toml", ".toml.dad", ".toml.res", kData},
+      {"valley.TOML", "valley.TOML.dad", "valley.TOML.res", kData},
   };
   for (const auto& c : kCases) {
     const FileNames names = file_names_for_argument(c.argument);
     EXPECT_EQ(names.data, c.data) << c.argument;
     EXPECT_EQ(names.report, c.report) << c.argument;
+    EXPECT_EQ(names.kind, c.kind) << c.argument;
   }
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "export/export_kinds.hpp"
-#include "export/silent_solve.hpp"
 #include "export/study_results.hpp"
 #include "export_support.hpp"
 #include "reliability/timed_run.hpp"
+#include "solve/solve_study.hpp"
 
 namespace talvore::exports {
 namespace {
@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 TEST(ExportKinds, EveryFileBeginsWithItsMarkerAndIsKnownByIt) {
   for (const char* study : {"examples/tres.dad", "tests/cases/falhapq/falhapq.dad", "tests/cases/limite/limite.dad"}) {
     SCOPED_TRACE(study);
-    driver::SolvedStudy solved;
     std::FILE* diagnostics = std::tmpfile();
-    solve_silently(testing::source(study), diagnostics, solved);
+    const solve::SolvedStudy solved =
+        solve::solve_silently(solve::StudyKind::data_file, testing::source(study), diagnostics);
     std::fclose(diagnostics);
     const StudyResults results = collect_results("m", "m.dad", solved);
     const fs::path dir = testing::fresh_folder("export-kinds");

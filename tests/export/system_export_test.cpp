@@ -223,6 +223,28 @@ TEST(SystemExport, AStoppedRunGivesItsLastIterateAndNoCsv) {
   EXPECT_EQ(text.find("Water value"), std::string::npos) << "a stopped run has no water values";
 }
 
+// A run that ends without a schedule after the data check warned blames the
+// warnings in the lines talvore writes: both programs solve a study through
+// one function. The loss matrix's eigenvalues are +-1e-5: not positive
+// semidefinite.
+TEST(SystemExport, AStoppedRunBlamesTheWarningsAsTalvoreDoes) {
+  const fs::path dir = copied_example(
+      "reservoir", "\n[losses]\nB = [[0.0, 1e-5], [1e-5, 0.0]]\nB0 = [0.0, 0.0]\nB00 = 0.0\n\n[solver]\nmaxext = 1\n");
+  const testing::ProgramRun exported = testing::run_export(dir, "--json reservoir.toml");
+  testing::RunOptions options;
+  options.arguments = "reservoir.toml";
+  const testing::ProgramRun talvore = testing::run_talvore(dir, "", options);
+  EXPECT_EQ(talvore.status, 3);
+  EXPECT_EQ(exported.status, talvore.status);
+  EXPECT_NE(talvore.diagnostics.find("talvore: warning: loss matrix B is not positive semidefinite"), std::string::npos)
+      << talvore.diagnostics;
+  EXPECT_NE(talvore.diagnostics.find("talvore: warning: the run ended without a schedule: the warning above is its "
+                                     "likely cause, file reservoir.toml\n"),
+            std::string::npos)
+      << talvore.diagnostics;
+  EXPECT_EQ(exported.diagnostics, talvore.diagnostics);
+}
+
 TEST(SystemExport, AStudyThatCannotBeReadOrIsNotThereWritesNothing) {
   const fs::path dir = testing::fresh_folder("system-export-bad");
   write_file(dir / "bad.toml",

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "driver/fpmode.hpp"
 #include "recordio/input_unit.hpp"
 #include "recordio/layout.hpp"
 #include "recordio/read_statement.hpp"
+#include "solve/fpmode.hpp"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -32,7 +32,7 @@ double read_one(const std::string& record) {
 TEST(ReaderMode, DenormalFieldsReadAsTheirNearestDoubleInTheProgramsMode) {
 #if defined(__SSE2__)
   const unsigned saved = _mm_getcsr();
-  driver::flush_denormals_to_zero();
+  solve::flush_denormals_to_zero();
   // Nearest doubles of the decimals, from their bit patterns: 1e-320 lies
   // between 2024 and 2025 times the smallest denormal 2^-1074 (4.94e-324) and
   // is nearer to 2024; -1e-310 is -20240225330731 times it, rounded.

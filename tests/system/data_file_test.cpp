@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <string>
 
-#include "export/silent_solve.hpp"
 #include "model/schedule.hpp"
+#include "solve/solve_study.hpp"
 #include "studywriter/from_data_file.hpp"
 #include "system/optimality.hpp"
 #include "system/solve.hpp"
@@ -31,11 +31,11 @@ TEST(DataFile, EveryExampleGivesItsOwnSchedule) {
   for (const char* name : {"modelo", "um", "tres", "cinco", "semana", "dia6", "dia24", "semana168"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(std::string(TALVORE_SOURCE_DIR) + "/examples/") + name + ".dad";
-    driver::SolvedStudy dad;
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    exports::solve_silently(path, quiet, dad);
+    const solve::SolvedStudy solved = solve::solve_silently(solve::StudyKind::data_file, path, quiet);
     std::fclose(quiet);
-    ASSERT_EQ(dad.outcome, sqp::OuterOutcome::converged);
+    ASSERT_EQ(solved.outcome, sqp::OuterOutcome::converged);
+    const solve::DataFileSolution& dad = *solved.data_file;
     const model::Schedule schedule = model::compute_schedule(dad.md, dad.model, dad.state);
 
     const SolvedStudy system = solve_study(studywriter::from_data_file(dad.md, path));

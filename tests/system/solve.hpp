@@ -8,6 +8,7 @@
 #include "study/system_study.hpp"
 #include "system/model.hpp"
 #include "system/outer_loop.hpp"
+#include "system/recipe.hpp"
 #include "system/results.hpp"
 
 namespace talvore::testing {
@@ -20,6 +21,6 @@ struct SolvedStudy {
   system::SystemResults results;  ///< when converged
 };
 
-SolvedStudy solve_study(const study::SystemStudy& study, system::HessianForm form = system::HessianForm::diagonal);
+SolvedStudy solve_study(const study::SystemStudy& study, system::HessianForm form = system::kRecipeHessian);
 
 }  // namespace talvore::testing

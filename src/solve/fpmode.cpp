@@ -1,10 +1,10 @@
-#include "driver/fpmode.hpp"
+#include "solve/fpmode.hpp"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
 
-namespace talvore::driver {
+namespace talvore::solve {
 
 void flush_denormals_to_zero() {
 #if defined(__SSE2__)
@@ -14,4 +14,4 @@ void flush_denormals_to_zero() {
 #endif
 }
 
-}  // namespace talvore::driver
+}  // namespace talvore::solve

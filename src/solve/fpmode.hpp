@@ -1,9 +1,9 @@
 #pragma once
 
-namespace talvore::driver {
+namespace talvore::solve {
 
 /// Denormal results are flushed to zero and denormal operands read as zero
 /// (SSE control register: FTZ and DAZ), before any computation.
 void flush_denormals_to_zero();
 
-}  // namespace talvore::driver
+}  // namespace talvore::solve
