@@ -23,22 +23,33 @@ class DataFileLoop : public sqp::OuterModel {
     return std::vector<double>(static_cast<std::size_t>(md_.ncons), 0.0);
   }
 
-  sqp::QpToSolve build_qp(sqp::OuterState& loop, recordio::OutputUnit& report) override {
-    loop.x.assign(md_.xini.begin(), md_.xini.begin() + md_.nvar);
-    loop.z.assign(md_.zini.begin(), md_.zini.begin() + md_.nvar);
+  qp::QpProblem build_qp(const sqp::OuterState& loop, recordio::OutputUnit& report) override {
     set_slack_bounds(md_, report);
-    set_costs(md_, model_, loop.y, qp_, report);  // weighted by the previous QP's duals
+    set_costs(md_, model_, loop.y, qp_, report);
     compute_losses(md_, model_, state_.perdas, report);
     linearise_constraints(md_, model_, state_.perdas, qp_);
-    loop.y.assign(md_.yini.begin(), md_.yini.begin() + md_.ncons);
-    const qp::QpProblem problem{md_.ncons,     md_.nvar,          md_.ncdim,        md_.nrdim,
-                                md_.ncrdim,    qp_.c.data(),      qp_.q.data(),     model_.amat_view(),
-                                qp_.b.data(),  md_.xstatus.data(), md_.xlowbd.data()};
-    return {problem, {md_.rho, md_.epsln, md_.maxit, md_.sigma, md_.epslngiv, md_.iprint}, qp_.work, md_.mu0};
+    return {md_.ncons,    md_.nvar,          md_.ncdim,        md_.nrdim,
+            md_.ncrdim,   qp_.c.data(),      qp_.q.data(),     model_.amat_view(),
+            qp_.b.data(), md_.xstatus.data(), md_.xlowbd.data()};
   }
+
+  // Every QP starts from the data file's starting points.
+  double start_qp(sqp::OuterState& loop) override {
+    loop.x.assign(md_.xini.begin(), md_.xini.begin() + md_.nvar);
+    loop.y.assign(md_.yini.begin(), md_.yini.begin() + md_.ncons);
+    loop.z.assign(md_.zini.begin(), md_.zini.begin() + md_.nvar);
+    return md_.mu0;
+  }
+
+  qp::QpSettings qp_settings(const sqp::OuterState&) const override {
+    return {md_.rho, md_.epsln, md_.maxit, md_.sigma, md_.epslngiv, md_.iprint};
+  }
+
+  qp::QpWorkspace qp_workspace() override { return qp_.work; }
 
   bool converged(const sqp::QpStep& step) override { return step.xnorm <= md_.epsext; }  // a NaN fails the test
 
+  // The converging step is not taken: the schedule is the point its QP was built at.
   double step_length(const sqp::QpStep&, bool converged) override { return converged ? 0.0 : 1.0; }
 
   void take_step(const sqp::QpStep& step, double length) override {

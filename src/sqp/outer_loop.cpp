@@ -60,13 +60,14 @@ OuterOutcome outer_loop(OuterModel& model, OuterState& state, recordio::OutputUn
     recordio::progress::outer_iteration(state.kext);
     if (settings.numbered) lines.heading(report, state.kext);
 
-    QpToSolve qp = model.build_qp(state, report);
+    qp::QpProblem problem = model.build_qp(state, report);
     qp::QpIterate iterate;
+    iterate.mu = model.start_qp(state);
     iterate.x = state.x.data();
     iterate.y = state.y.data();
     iterate.z = state.z.data();
-    iterate.mu = qp.mu;
-    qp::PQPIPD(qp.problem, iterate, qp.settings, qp.work, report, console);
+    const qp::QpSettings qp_settings = model.qp_settings(state);
+    qp::PQPIPD(problem, iterate, qp_settings, model.qp_workspace(), report, console);
 
     OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
                           iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};
@@ -82,7 +83,7 @@ OuterOutcome outer_loop(OuterModel& model, OuterState& state, recordio::OutputUn
     clean_small_values(state.x, settings.epslnp);
     clean_small_values(state.z, settings.epslnp);
     clean_small_values(state.y, settings.epslnp);
-    const QpStep step{state.x, state.y, state.z, largest_magnitude(state.x), qp.settings.epsln};
+    const QpStep step{state.x, state.y, state.z, largest_magnitude(state.x), qp_settings.epsln};
     const bool converged = model.converged(step);
     if (const double length = model.step_length(step, converged); length > 0.0) model.take_step(step, length);
     // Nor does a run whose results would print a value that is not a finite

@@ -3,13 +3,15 @@
 // point, written once for every model (outer_model.hpp). Each outer
 // iteration
 //
-//   builds the QP of the step d from the point      model.build_qp
-//   solves it with PQPIPD                           a QP that stops without converging, or
-//                                                   converges to values that are not finite, ends the run
+//   builds the QP of the step d from the point    model.build_qp
+//   starts it, cold or warm                       model.start_qp
+//   solves it with PQPIPD                         to the tolerance of model.qp_settings; a QP
+//                                                 that stops without converging, or converges
+//                                                 to values that are not finite, ends the run
 //   counts components |d_i| <= epslnp (and of its duals and dual slacks) as zero
-//   tests the step                                  model.converged, on xnorm = max |d_i| among others
-//   moves the point by a share of it                model.step_length, model.take_step
-//   records the iteration and writes its lines      (loop_lines.hpp)
+//   tests the step                                model.converged, on xnorm = max |d_i| among others
+//   moves the point by a share of it              model.step_length, model.take_step
+//   records the iteration and writes its lines    loop_lines.hpp
 //
 // and ends converged (the model's results finite), without a schedule after a
 // QP failure, or past maxext outer iterations (kext = maxext + 1).

@@ -4,8 +4,9 @@
 // calls. The loop (outer_loop.hpp) owns the method: it solves the QP each
 // model builds, checks and cleans its solution, asks the model what the step
 // means, records the iteration and writes the lines; the model builds its
-// programme and the QP's start, tests the step, chooses how much of it to
-// take and moves its point.
+// programme with its Hessian, starts the QP (cold or warm), chooses the
+// tolerance it is solved to, tests the step, chooses how much of it to take
+// and moves its point.
 
 #include <span>
 #include <vector>
@@ -33,15 +34,6 @@ struct LoopSettings {
   bool latin1 = true;
 };
 
-/// A QP built by the model, ready for PQPIPD from the start the model set
-/// in the loop's x, y and z. Its arrays are the model's.
-struct QpToSolve {
-  qp::QpProblem problem;
-  qp::QpSettings settings;  ///< the model's, with the tolerance it chose for this QP in epsln
-  qp::QpWorkspace work;
-  double mu = 0.0;          ///< the starting barrier parameter
-};
-
 /// A converged QP's solution as the model sees it: after the small-value
 /// cleanup, in the loop's OuterState.
 struct QpStep {
@@ -63,9 +55,20 @@ class OuterModel {
 
   /// The QP of outer iteration state.kext at the model's point, its Hessian
   /// weighted by state.y, the previous QP's duals (starting_duals() before
-  /// the first): its data built and written to the report as the model
-  /// shows them, its start set in state.x, state.y and state.z.
-  virtual QpToSolve build_qp(OuterState& state, recordio::OutputUnit& report) = 0;
+  /// the first); written to the report as the model shows it. Its arrays are
+  /// the model's.
+  virtual qp::QpProblem build_qp(const OuterState& state, recordio::OutputUnit& report) = 0;
+
+  /// Sets the QP's start in state.x, state.y and state.z; returns the
+  /// starting barrier parameter.
+  virtual double start_qp(OuterState& state) = 0;
+
+  /// The solver's settings for the QP of outer iteration state.kext, with
+  /// the tolerance the model solves it to in epsln.
+  virtual qp::QpSettings qp_settings(const OuterState& state) const = 0;
+
+  /// The solver's workspace for the model's QPs.
+  virtual qp::QpWorkspace qp_workspace() = 0;
 
   /// Whether the loop ends with this step: the model's point (moved by the
   /// step when step_length says so) and the QP's duals are then its solution.

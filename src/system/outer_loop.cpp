@@ -35,7 +35,7 @@ class SystemLoop : public sqp::OuterModel {
 
   std::vector<double> starting_duals() const override { return system::starting_duals(model_, state_.xext); }
 
-  sqp::QpToSolve build_qp(sqp::OuterState& loop, recordio::OutputUnit& report) override {
+  qp::QpProblem build_qp(const sqp::OuterState& loop, recordio::OutputUnit& report) override {
     static const Layout kBounds{"(/,/,' Limites inferiores dos passos:',/,/)"};
     build_programme(model_, state_.xext, loop.y, programme_);
     if (s_.trace >= trace::kDetail) {
@@ -43,36 +43,43 @@ class SystemLoop : public sqp::OuterModel {
       sqp::write_costs(report, programme_.c, programme_.q);
       sqp::write_losses(report, programme_.losses);
     }
-    double mu = s_.mu0;
-    if (loop.kext == 1) {
-      loop.x = start_.x;
-      loop.z = start_.z;
-      loop.y = start_.y;
-    } else {
-      mu = follow_on_start(model_, state_.xext, s_.sigma, loop.x, loop.z);
-    }
     const int nvar = model_.nvar();
     const int ncons = model_.ncons();
-    const qp::QpProblem problem{ncons,
-                                nvar,
-                                nvar,
-                                ncons,
-                                nvar + ncons,
-                                programme_.c.data(),
-                                programme_.q.data(),
-                                {&model_.pattern, programme_.amat.data()},
-                                programme_.b.data(),
-                                flagged_.data(),
-                                programme_.xlowbd.data()};
-    qp::QpSettings settings{s_.rho, s_.epsln, s_.maxit, s_.sigma, s_.epslngiv, s_.trace, true};
-    settings.epsln = qp_tolerance(s_, loop.history.empty() ? -1.0 : loop.history.back().xnorm);
-    return {problem, settings, work_, mu};
+    return {ncons,
+            nvar,
+            nvar,
+            ncons,
+            nvar + ncons,
+            programme_.c.data(),
+            programme_.q.data(),
+            {&model_.pattern, programme_.amat.data()},
+            programme_.b.data(),
+            flagged_.data(),
+            programme_.xlowbd.data()};
   }
+
+  // The first QP from the recipe's start, every later one from where the previous one ended.
+  double start_qp(sqp::OuterState& loop) override {
+    if (loop.kext > 1) return follow_on_start(model_, state_.xext, s_.sigma, loop.x, loop.z);
+    loop.x = start_.x;
+    loop.y = start_.y;
+    loop.z = start_.z;
+    return s_.mu0;
+  }
+
+  // Each QP solved to what its step needs: the tolerance follows the previous step.
+  qp::QpSettings qp_settings(const sqp::OuterState& loop) const override {
+    const double tolerance = qp_tolerance(s_, loop.history.empty() ? -1.0 : loop.history.back().xnorm);
+    return {s_.rho, tolerance, s_.maxit, s_.sigma, s_.epslngiv, s_.trace, true};
+  }
+
+  qp::QpWorkspace qp_workspace() override { return work_; }
 
   bool converged(const sqp::QpStep& step) override {
     return step.xnorm <= s_.epsext && final_accuracy(s_, step.tolerance);  // a NaN fails the test
   }
 
+  // The converging step is taken too.
   double step_length(const sqp::QpStep&, bool) override { return 1.0; }
 
   void take_step(const sqp::QpStep& step, double length) override {
