@@ -15,11 +15,11 @@
 #include <cstring>
 #include <vector>
 
+#include "qp/banded_newton.hpp"
 #include "qp/pqpipd.hpp"
 #include "recordio/output_unit.hpp"
 #include "study/read_study.hpp"
 #include "system/programme.hpp"
-#include "system/qp_storage.hpp"
 #include "system/recipe.hpp"
 
 using namespace talvore;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const std::vector<double> xext = system::starting_point(model);
     system::Programme built(model);
     system::build_programme(model, xext, system::starting_duals(model, xext), built);
-    system::SystemQpStorage storage(model.pattern, model.layout.water_plants());
+    qp::BandedNewton newton(model.pattern, model.layout.water_plants());
     const std::vector<int> flagged(static_cast<std::size_t>(model.nvar()), 1);
     recordio::OutputUnit report = recordio::OutputUnit::discarding(4);
     recordio::OutputUnit console = recordio::OutputUnit::discarding(-1);
@@ -45,30 +45,25 @@ int main(int argc, char** argv) {
       system::Programme p = built;  // PQPIPD shifts b and c in place
       const system::QpStart start = system::qp_start(model);
       std::vector<double> x = start.x, y = start.y, z = start.z;
-      qp::QpProblem problem{model.ncons(),
-                            model.nvar(),
-                            model.nvar(),
-                            model.ncons(),
-                            model.nvar() + model.ncons(),
-                            p.c.data(),
-                            p.q.data(),
-                            {&model.pattern, p.amat.data()},
-                            p.b.data(),
-                            flagged.data(),
-                            p.xlowbd.data()};
+      qp::QpProblem problem{.c = p.c.data(),
+                            .q = p.q.data(),
+                            .amat = {&model.pattern, p.amat.data()},
+                            .b = p.b.data(),
+                            .xstatus = flagged.data(),
+                            .xlowbd = p.xlowbd.data()};
       qp::QpIterate it;
       it.x = x.data();
       it.y = y.data();
       it.z = z.data();
       it.mu = 0.1;
-      const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0, true};
+      const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0};
       const auto t0 = std::chrono::steady_clock::now();
-      qp::PQPIPD(problem, it, settings, storage.view(), report, console);
+      qp::PQPIPD(problem, it, settings, newton, report, console);
       const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       best = std::min(best, us / it.k);
     }
     std::printf("%s %d %d %d %d %.2f\n", argv[a], s.intervals(), model.nvar(), model.ncons(),
-                storage.structure().entries(), best);
+                newton.structure().entries(), best);
   }
   return 0;
 }

@@ -231,9 +231,4 @@ void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epsl
   }
 }
 
-void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy) {
-  factorise(f, p, epslgiv);
-  solve_normal_equations(f, p, epslgiv, trace ? Refinement::one_step_traced : Refinement::one_step, dy);
-}
-
 }  // namespace talvore::givens

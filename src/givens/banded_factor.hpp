@@ -100,11 +100,6 @@ enum class Refinement {
 void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Refinement refinement,
                             double* dy);
 
-/// The Newton step's dy (m entries): factor, semi-normal solve, one
-/// refinement. `trace` also computes the residual after the refinement for
-/// the summary.
-void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy);
-
 /// factorise() with its trace lines in `report`: the size header from level
 /// 2 and the measurement weights at exactly 3.
 void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint,
@@ -112,10 +107,5 @@ void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, i
 
 /// The summary of the last solve from level 3, and the row weights at exactly 3.
 void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit& report);
-
-/// The solve with its trace lines in `report`: factorise_traced(), the
-/// solve, write_solve_summary().
-void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
-                         recordio::OutputUnit& report);
 
 }  // namespace talvore::givens

@@ -58,12 +58,4 @@ void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit
   }
 }
 
-void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
-                         recordio::OutputUnit& report) {
-  factorise_traced(f, p, epslgiv, iprint, report);
-  solve_normal_equations(f, p, epslgiv, iprint >= trace::kFull ? Refinement::one_step_traced : Refinement::one_step,
-                         dy);
-  write_solve_summary(f, iprint, report);
-}
-
 }  // namespace talvore::givens

@@ -141,7 +141,7 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
 
   const int nvar = md.nvar;
   const int ncons = md.ncons;
-  QpArrays qp(model, md.iprint, md.epslngiv);
+  QpArrays qp(model, md);
   state.kext = 0;
   state.history.clear();
   state.left_out = {};
@@ -165,15 +165,18 @@ OuterOutcome outer_loop(input::ModelData& md, Model& model, OuterState& state, r
     linearise_constraints(md, model, state.perdas, qp);
     state.y.assign(md.yini.begin(), md.yini.begin() + ncons);
 
-    qp::QpProblem problem{ncons,        nvar,           md.ncdim,        md.nrdim,
-                          md.ncrdim,    qp.c.data(),    qp.q.data(),     model.amat_view(),
-                          qp.b.data(),  md.xstatus.data(), md.xlowbd.data()};
+    qp::QpProblem problem{.c = qp.c.data(),
+                          .q = qp.q.data(),
+                          .amat = model.amat_view(),
+                          .b = qp.b.data(),
+                          .xstatus = md.xstatus.data(),
+                          .xlowbd = md.xlowbd.data()};
     qp::QpIterate iterate;
     iterate.x = qp.x.data();
     iterate.y = state.y.data();
     iterate.z = qp.z.data();
     iterate.mu = md.mu0;
-    qp::PQPIPD(problem, iterate, settings, qp.work, report, console);
+    qp::PQPIPD(problem, iterate, settings, qp.newton, report, console);
 
     OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
                           iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};

@@ -9,29 +9,27 @@
 
 #include "input/model_data.hpp"
 #include "model/model.hpp"
-#include "qp/qp_types.hpp"
+#include "qp/givens_newton.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::model {
 
-/// Every array of the QP, owned by the outer loop for the whole run; the
-/// solver's workspace is structured for the model's pattern and sized for
-/// the trace level and the rotation tolerance.
+/// Every array of the QP, owned by the outer loop for the whole run, and
+/// the solver's Newton solver: givsol's, structured for the model's pattern
+/// and built for the data file's trace level and rotation tolerance.
 struct QpArrays {
-  QpArrays(const Model& model, int iprint, double epslngiv)
+  QpArrays(const Model& model, const input::ModelData& md)
       : c(static_cast<std::size_t>(model.nvar)),
         q(static_cast<std::size_t>(model.nvar)),
         b(static_cast<std::size_t>(model.ncons)),
         x(static_cast<std::size_t>(model.nvar)),
         z(static_cast<std::size_t>(model.nvar)),
-        storage(model.pattern, iprint, epslngiv),
-        work(storage.view()) {}
+        newton(model.pattern, {.ncdim = md.ncdim, .nrdim = md.nrdim}, md.iprint, md.epslngiv) {}
   QpArrays(const QpArrays&) = delete;
   QpArrays& operator=(const QpArrays&) = delete;
 
   std::vector<double> c, q, b, x, z;
-  qp::QpWorkspaceStorage storage;
-  qp::QpWorkspace work;
+  qp::GivensNewton newton;
 };
 
 /// Lower bounds of the slack steps, −xext, so that a step may not take its

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "givens/trace_level.hpp"
+#include "qp/banded_newton.hpp"
 #include "qp/pqpipd.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/layout.hpp"
@@ -13,7 +14,6 @@
 #include "recordio/widening_count.hpp"
 #include "recordio/write_statement.hpp"
 #include "system/programme.hpp"
-#include "system/qp_storage.hpp"
 #include "system/results.hpp"
 #include "system/rows.hpp"
 
@@ -132,14 +132,12 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
                                       recordio::OutputUnit& report, recordio::OutputUnit& console) {
   const auto& L = layouts();
   const int nvar = model.nvar();
-  const int ncons = model.ncons();
   const bool detail = s.trace >= trace::kDetail;
   Programme programme(model);
-  SystemQpStorage storage(model.pattern, model.layout.water_plants());
-  const qp::QpWorkspace work = storage.view();
+  qp::BandedNewton newton(model.pattern, model.layout.water_plants());
   const QpStart start = qp_start(model);
   const std::vector<int> flagged(static_cast<std::size_t>(nvar), 1);  // every variable has its lower bound
-  const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace, true};
+  const qp::QpSettings settings{s.rho, s.epsln, s.maxit, s.sigma, s.epslngiv, s.trace};
   state.kext = 0;
   state.history.clear();
   state.left_out = {};
@@ -163,17 +161,12 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
       mu = follow_on_start(model, state.xext, s.sigma, state.x, state.z);
     }
 
-    qp::QpProblem problem{ncons,
-                          nvar,
-                          nvar,
-                          ncons,
-                          nvar + ncons,
-                          programme.c.data(),
-                          programme.q.data(),
-                          {&model.pattern, programme.amat.data()},
-                          programme.b.data(),
-                          flagged.data(),
-                          programme.xlowbd.data()};
+    qp::QpProblem problem{.c = programme.c.data(),
+                          .q = programme.q.data(),
+                          .amat = {&model.pattern, programme.amat.data()},
+                          .b = programme.b.data(),
+                          .xstatus = flagged.data(),
+                          .xlowbd = programme.xlowbd.data()};
     qp::QpIterate iterate;
     iterate.x = state.x.data();
     iterate.y = state.y.data();
@@ -181,7 +174,7 @@ model::OuterOutcome system_outer_loop(const SystemModel& model, const SystemSett
     iterate.mu = mu;
     qp::QpSettings qp_settings = settings;
     qp_settings.epsln = qp_tolerance(s, state.history.empty() ? -1.0 : state.history.back().xnorm);
-    qp::PQPIPD(problem, iterate, qp_settings, work, report, console);
+    qp::PQPIPD(problem, iterate, qp_settings, newton, report, console);
 
     model::OuterIteration record{
         state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,

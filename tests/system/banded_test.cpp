@@ -23,14 +23,13 @@
 #include <vector>
 
 #include "givens/banded_factor.hpp"
+#include "qp/banded_newton.hpp"
 #include "qp/pqpipd.hpp"
-#include "qp/predictor_corrector.hpp"
 #include "reference/dense_givsol.hpp"
 #include "study/read_study.hpp"
 #include "support/capture.hpp"
 #include "system/outer_loop.hpp"
 #include "system/programme.hpp"
-#include "system/qp_storage.hpp"
 #include "system/recipe.hpp"
 #include "system/studies.hpp"
 
@@ -65,28 +64,23 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
                             int steps) {
   Programme p(model);
   build_programme(model, xext, y, p);
-  SystemQpStorage storage(model.pattern, model.layout.water_plants());
+  qp::BandedNewton newton(model.pattern, model.layout.water_plants());
   const std::vector<int> flagged(static_cast<std::size_t>(model.nvar()), 1);
-  qp::QpProblem problem{model.ncons(),
-                        model.nvar(),
-                        model.nvar(),
-                        model.ncons(),
-                        model.nvar() + model.ncons(),
-                        p.c.data(),
-                        p.q.data(),
-                        {&model.pattern, p.amat.data()},
-                        p.b.data(),
-                        flagged.data(),
-                        p.xlowbd.data()};
+  qp::QpProblem problem{.c = p.c.data(),
+                        .q = p.q.data(),
+                        .amat = {&model.pattern, p.amat.data()},
+                        .b = p.b.data(),
+                        .xstatus = flagged.data(),
+                        .xlowbd = p.xlowbd.data()};
   qp::QpIterate it;
   it.x = x.data();
   it.y = dual.data();
   it.z = z.data();
   it.mu = mu;
-  const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0, true};
+  const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0};
   recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
   recordio::OutputUnit null_console = recordio::OutputUnit::discarding(-1);
-  qp::PQPIPD(problem, it, settings, storage.view(), null_report, null_console);
+  qp::PQPIPD(problem, it, settings, newton, null_report, null_console);
 
   // b and c are left shifted; x comes back unshifted: x̃ = x − l.
   NewtonSystem s;
@@ -216,7 +210,8 @@ Measured measure(const NewtonSystem& s) {
   givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
   givens::BandedFactor factor(structure);
   Vec dy(static_cast<std::size_t>(s.m));
-  givens::banded_solve(factor, s.problem(), 1e-12, false, dy.data());
+  givens::factorise(factor, s.problem(), 1e-12);
+  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Refinement::one_step, dy.data());
   const Vec dense = dense_step(s);
   const Vec exact = long_double_step(s);
   return {relative_difference(dy, dense), relative_difference(dy, exact), relative_difference(dense, exact)};
@@ -282,7 +277,8 @@ TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
   givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
   givens::BandedFactor factor(structure);
   Vec dy(static_cast<std::size_t>(s.m));
-  givens::banded_solve(factor, s.problem(), 1e-12, true, dy.data());
+  givens::factorise(factor, s.problem(), 1e-12);
+  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Refinement::one_step_traced, dy.data());
   const int unreached = v.unit_upper(2, 0);
   EXPECT_EQ(factor.d[static_cast<std::size_t>(unreached - 1)], 0.0);
   EXPECT_EQ(factor.summary.empty_rows, 1);
@@ -343,52 +339,49 @@ TEST(PredictorCorrector, BothDirectionsSolveTheirNewtonEquations) {
     for (int steps : {1, 2, 4, 8, 12}) {
       SCOPED_TRACE(::testing::Message() << study.file << ", first QP, " << steps << " steps");
       NewtonSystem s = iterate_system(model, starting_point(model), zero, start.x, start.z, start.y, 0.1, steps);
-      SystemQpStorage storage(model.pattern, model.layout.water_plants());
-      qp::QpWorkspace ws = storage.view();
-      std::copy(s.t.begin(), s.t.end(), ws.t);
-      std::copy(s.u.begin(), s.u.end(), ws.u);
-      std::copy(s.v.begin(), s.v.end(), ws.v);
-      std::copy(s.w.begin(), s.w.end(), ws.w);
+      qp::BandedNewton newton(model.pattern, model.layout.water_plants());
+      qp::QpVectors& ws = newton.vectors;
+      ws.t = s.t;
+      ws.u = s.u;
+      ws.v = s.v;
+      ws.w = s.w;
       Vec x = s.x, y = s.y, z = s.z;
       qp::QpIterate it;
       it.x = x.data();
       it.y = y.data();
       it.z = z.data();
       it.mu = s.mu;
-      qp::QpProblem problem;
-      problem.ncons = s.m;
-      problem.nvar = s.n;
-      problem.amat = {s.pattern, s.amat.data()};
-      const qp::QpSettings settings{0.95, 0.0, 100, 0.1, 1e-12, 0, true};
+      const qp::QpProblem problem{.amat = {s.pattern, s.amat.data()}};
+      const qp::QpSettings settings{0.95, 0.0, 100, 0.1, 1e-12, 0};
       recordio::OutputUnit null_report = recordio::OutputUnit::discarding(4);
-      qp::predictor_corrector_direction(problem, it, settings, ws, null_report);
+      newton.direction(problem, it, settings, null_report);
       const Vec method_v = s.v;
 
       for (int j = 0; j < s.n; ++j) s.v[j] = -(s.x[j] * s.z[j]);
-      const Vec dy_affine(ws.dy_affine, ws.dy_affine + s.m);
+      const Vec dy_affine(newton.dy_affine.begin(), newton.dy_affine.begin() + s.m);
       const double affine = relative_difference(dy_affine, long_double_step(s));
       EXPECT_LE(affine, 1e-8);
-      double equations = slack_equations_residual(s, ws.dx_affine, ws.dy_affine, ws.dz_affine, s.v.data());
+      double equations = slack_equations_residual(s, newton.dx_affine.data(), newton.dy_affine.data(), newton.dz_affine.data(), s.v.data());
 
       double primal = 1.0, dual = 1.0, gap = 0.0, affine_gap = 0.0;
       for (int j = 0; j < s.n; ++j) {
-        if (ws.dx_affine[j] < 0.0) primal = std::min(primal, -s.x[j] / ws.dx_affine[j]);
-        if (ws.dz_affine[j] < 0.0) dual = std::min(dual, -s.z[j] / ws.dz_affine[j]);
+        if (newton.dx_affine[j] < 0.0) primal = std::min(primal, -s.x[j] / newton.dx_affine[j]);
+        if (newton.dz_affine[j] < 0.0) dual = std::min(dual, -s.z[j] / newton.dz_affine[j]);
         gap += s.x[j] * s.z[j];
       }
       for (int j = 0; j < s.n; ++j)
-        affine_gap += (s.x[j] + primal * ws.dx_affine[j]) * (s.z[j] + dual * ws.dz_affine[j]);
+        affine_gap += (s.x[j] + primal * newton.dx_affine[j]) * (s.z[j] + dual * newton.dz_affine[j]);
       if (std::min(primal, dual) < qp::kShortAffineStep) {
         s.v = method_v;
       } else {
         const double sigma = std::min(1.0, std::pow(affine_gap / gap, 3));
         for (int j = 0; j < s.n; ++j)
-          s.v[j] = sigma * gap / s.n - s.x[j] * s.z[j] - ws.dx_affine[j] * ws.dz_affine[j];
+          s.v[j] = sigma * gap / s.n - s.x[j] * s.z[j] - newton.dx_affine[j] * newton.dz_affine[j];
       }
-      const Vec dy(ws.dy, ws.dy + s.m);
+      const Vec dy(ws.dy.begin(), ws.dy.begin() + s.m);
       const double taken = relative_difference(dy, long_double_step(s));
       EXPECT_LE(taken, 1e-8);
-      equations = std::max(equations, slack_equations_residual(s, ws.dx, ws.dy, ws.dz, s.v.data()));
+      equations = std::max(equations, slack_equations_residual(s, ws.dx.data(), ws.dy.data(), ws.dz.data(), s.v.data()));
       EXPECT_LE(equations, 1e-6);
       worst_affine = std::max(worst_affine, affine);
       worst_taken = std::max(worst_taken, taken);

@@ -41,7 +41,7 @@ TEST(ReportLayouts, TheGuideQuotesEveryLayoutOfASystemStudysReport) {
   std::set<std::string> written;
   for (const char* file :
        {"system/echo.cpp", "system/outer_loop.cpp", "system/results_report.cpp", "givens/banded_trace.cpp",
-        "qp/predictor_corrector.cpp"}) {
+        "qp/banded_newton.cpp"}) {
     for (const std::string& layout : source_layouts(file)) {
       written.insert(layout);
       EXPECT_TRUE(quoted.count(layout)) << file << " writes " << layout << ", which the guide does not quote";
