@@ -7,17 +7,6 @@
 namespace talvore::givens {
 namespace {
 
-// Largest |values(i)|: NaN as soon as one entry is NaN, 0 over no entries.
-double largest_abs(const std::vector<double>& values) {
-  double largest = 0.0;
-  for (double v : values) {
-    const double a = std::fabs(v);
-    if (std::isnan(a)) return a;
-    if (a > largest) largest = a;
-  }
-  return largest;
-}
-
 // out(i) = in(i) + Σ_j H(j,i)·g(j) for every state i, over column i's entries.
 void add_transposed(const SparseMatrixView<const double>& H, const double* g, const double* in, double* out, int m) {
   for (int i = 1; i <= m; ++i) {
@@ -36,16 +25,35 @@ double weight(const BandedProblem& p, int j, double epslgiv) {
   return std::abs(w) < epslgiv ? 0.0 : w;
 }
 
-// e = r − Hᵀ·W·H·dy; f.g holds −W·H·dy afterwards.
+// e = t + Hᵀ·(W·(g − H·dy)) into f.e, each measurement's residual
+// g_j − (H·dy)_j formed before it is weighted and summed.
 void normal_residual(BandedFactor& f, const BandedProblem& p, const double* dy, double epslgiv) {
   for (int j = 1; j <= p.n; ++j) {
     const std::span<const int> states = p.H.row_columns(j);
     const int* places = p.H.row_places(j);
     double sum = 0.0;
     for (std::size_t e = 0; e < states.size(); ++e) sum += p.H.values[places[e]] * dy[states[e] - 1];
-    f.g[static_cast<std::size_t>(j - 1)] = -weight(p, j, epslgiv) * sum;
+    const auto at = static_cast<std::size_t>(j - 1);
+    f.g[at] = weight(p, j, epslgiv) * (f.data[at] - sum);
   }
-  add_transposed(p.H, f.g.data(), f.r.data(), f.e.data(), p.m);
+  add_transposed(p.H, f.g.data(), p.t, f.e.data(), p.m);
+}
+
+// δ with Uᵀ·D·U·δ = e for the residual at dy, into f.step; returns the
+// largest |δ(i)| over the largest |dy(i) + δ(i)| (NaN as soon as either is).
+double correction(BandedFactor& f, const BandedProblem& p, const double* dy, double epslgiv) {
+  normal_residual(f, p, dy, epslgiv);
+  f.step = f.e;
+  solve_factored(f, f.step.data());
+  double step = 0.0, corrected = 0.0;
+  for (int i = 0; i < p.m; ++i) {
+    const double delta = f.step[static_cast<std::size_t>(i)];
+    const double a = std::fabs(delta), b = std::fabs(dy[i] + delta);
+    if (std::isnan(a) || std::isnan(b)) return a + b;
+    step = std::max(step, a);
+    corrected = std::max(corrected, b);
+  }
+  return corrected > 0.0 ? step / corrected : step;
 }
 
 // 1/d(k), 0 where d(k) = 0 (a row no weighted measurement reached: its
@@ -73,9 +81,10 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       u(static_cast<std::size_t>(s.entries()), 0.0),
       d(static_cast<std::size_t>(s.states()), 0.0),
       hrow(static_cast<std::size_t>(s.states()), 0.0),
-      r(static_cast<std::size_t>(s.states()), 0.0),
       e(static_cast<std::size_t>(s.states()), 0.0),
       step(static_cast<std::size_t>(s.states()), 0.0),
+      kept(static_cast<std::size_t>(s.states()), 0.0),
+      data(static_cast<std::size_t>(s.measurements()), 0.0),
       g(static_cast<std::size_t>(s.measurements()), 0.0),
       filled(static_cast<std::size_t>(s.states()), 0),
       inverse_d(static_cast<std::size_t>(s.states()), 0.0) {}
@@ -207,28 +216,40 @@ void solve_factored(const BandedFactor& f, double* z) {
   }
 }
 
-void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Refinement refinement,
+void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Accuracy accuracy,
                             double* dy) {
-  // r = t + Hᵀ·W·(u − v/x).
+  // r = t + Hᵀ·W·g, g = u − v/x.
   for (int j = 1; j <= p.n; ++j) {
-    f.g[static_cast<std::size_t>(j - 1)] = weight(p, j, epslgiv) * (p.u[j - 1] - p.v[j - 1] / p.x[j - 1]);
+    const auto at = static_cast<std::size_t>(j - 1);
+    f.data[at] = p.u[j - 1] - p.v[j - 1] / p.x[j - 1];
+    f.g[at] = weight(p, j, epslgiv) * f.data[at];
   }
-  add_transposed(p.H, f.g.data(), p.t, f.r.data(), p.m);
-  std::copy(f.r.begin(), f.r.end(), dy);
+  add_transposed(p.H, f.g.data(), p.t, dy, p.m);
   solve_factored(f, dy);
-  f.summary.residual_before = 0.0;
-  f.summary.residual_after = 0.0;
-  if (refinement == Refinement::none) return;
+  f.summary.first_correction = f.summary.second_correction = 0.0;
+  f.summary.corrections = f.summary.corrections_kept = 0;
+  if (accuracy == Accuracy::semi_normal) return;
 
-  normal_residual(f, p, dy, epslgiv);
-  f.summary.residual_before = largest_abs(f.e);
-  f.step = f.e;
-  solve_factored(f, f.step.data());
-  for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
-  if (refinement == Refinement::one_step_traced) {
-    normal_residual(f, p, dy, epslgiv);
-    f.summary.residual_after = largest_abs(f.e);
+  // The first correction; trusted when small beside the step, else judged
+  // by the second, which it must leave at most half its size.
+  BandedSolveSummary& s = f.summary;
+  s.first_correction = correction(f, p, dy, epslgiv);
+  s.corrections = 1;
+  if (s.first_correction <= kTrustedCorrection) {
+    for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+    s.corrections_kept = 1;
+    return;
   }
+  std::copy(dy, dy + p.m, f.kept.begin());
+  for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+  s.second_correction = correction(f, p, dy, epslgiv);
+  s.corrections = 2;
+  if (s.second_correction <= kContraction * s.first_correction) {
+    for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+    s.corrections_kept = 2;
+    return;
+  }
+  std::copy(f.kept.begin(), f.kept.end(), dy);
 }
 
 }  // namespace talvore::givens

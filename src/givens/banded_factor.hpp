@@ -3,22 +3,46 @@
 //
 //   (Hᵀ·W·H)·dy = t + Hᵀ·W·(u − X⁻¹·v),   W = diag(w), X = diag(x),
 //
-// solved by the semi-normal equations. The weighted rows of H are rotated
-// into Hᵀ·W·H = Uᵀ·D·U by the square-root-free Givens rotations of givsol
-// (the same scalars, the same tolerances), with U held by its banded
-// structure (banded_structure.hpp) and no identity block: no T1, whose n × m
-// entries would grow with the square of the horizon once reservoirs link
-// consecutive intervals. Then, with r = t + Hᵀ·(W·(u − v/x)) formed with H,
+// solved by the corrected semi-normal equations. The weighted rows of H are
+// rotated into Hᵀ·W·H = Uᵀ·D·U by the square-root-free Givens rotations of
+// givsol (the same scalars, the same tolerances), with U held by its banded
+// structure (banded_structure.hpp) and no identity block: no T1, whose
+// n × m entries would grow with the square of the horizon once reservoirs
+// link consecutive intervals. Then, with g = u − v/x per measurement and
+// r = t + Hᵀ·(W·g) formed with H,
 //
-//   Uᵀ·s = r,   s ← D⁺·s,   U·dy = s,
+//   Uᵀ·s = r,   s ← D⁺·s,   U·dy = s          (the semi-normal equations)
 //
-// and one step of iterative refinement: the residual e = r − Hᵀ·W·H·dy,
-// formed with H itself, is solved for the same way and added to dy. The
-// semi-normal equations are as accurate as the condition of Hᵀ·W·H allows;
-// the refinement step recovers what the factor's rounding lost. A
-// measurement whose weight is below the rotation tolerance is left out of
-// r and of the residual as it is out of the factor: the equations solved
-// are givsol's.
+// and the correction of the corrected semi-normal equations (CSNE): each
+// measurement's own residual g_j − (H·dy)_j, weighted, gives the residual
+// of the normal equations
+//
+//   e = t + Hᵀ·(W·(g − H·dy)),
+//
+// which is solved for with the same factor, Uᵀ·D·U·δ = e, and dy ← dy + δ.
+// Iterative refinement with e = r − Hᵀ·W·H·dy, from the computed r, would
+// converge to the solution for r as rounded: the terms w_j·g_j of a state's
+// measurements, large where the weights are, cancel in r's sum, and that
+// rounding no refinement removes. Formed from each measurement's own g_j,
+// the cancellation happens in each g_j − (H·dy)_j before the sum over the
+// measurements. One correction then brings dy to about the accuracy of an
+// orthogonal solve (givsol's) where the factor's rounding is what limits it.
+//
+// The normal equations' residual at the semi-normal solution is already
+// at the rounding of its own terms: the error the factor's rounding leaves
+// lies where Hᵀ·W·H is small, and shows in the correction, not in the
+// residual. So each correction is judged by its size. With the corrections
+// contracting by a factor ρ (of the order of the unit roundoff times the
+// square of the condition of W^½·H), the semi-normal error is about the
+// first correction δ₁ and the error left after it about ρ·|δ₁|, with
+// ρ ≈ |δ₁|/|dy|. A first correction small beside the step
+// (kTrustedCorrection) is kept alone; otherwise a second shows whether they
+// converge: both are kept when it is at most half the first
+// (kContraction), and when it is not, the corrections do not converge and
+// the semi-normal solution is kept. The trace shows the corrections and
+// what was kept. A measurement whose weight is below the rotation
+// tolerance is left out of r and of e as it is out of the factor: the
+// equations solved are givsol's.
 //
 // A state that no weighted measurement reaches (every weight of its rows
 // skipped, or every entry at or below the tolerance) keeps an empty factor
@@ -45,9 +69,23 @@ struct BandedSolveSummary {
   int empty_rows = 0;            ///< factor rows of weight 0
   double smallest_weight = 0.0;  ///< smallest positive d(k); 0 when there is none
   double largest_weight = 0.0;   ///< largest d(k)
-  double residual_before = 0.0;  ///< largest |e| of the normal equations before the refinement
-  double residual_after = 0.0;   ///< the same after it (computed for the trace only, else 0)
+  double first_correction = 0.0;   ///< largest |δ| of the first correction over largest |dy| (0 when none)
+  double second_correction = 0.0;  ///< the same for the second (0 when none)
+  int corrections = 0;             ///< corrections taken, 0 to 2
+  int corrections_kept = 0;        ///< of them, the ones in the solution kept (0: the semi-normal solution)
 };
+
+/// A first correction at most this size beside the corrected step is kept
+/// without a second: the error it leaves is of the order of its size
+/// squared over the step's, below 1e-12 of the step.
+constexpr double kTrustedCorrection = 1e-6;
+
+/// A second correction must be at most this fraction of the first for the
+/// two to be kept: the corrections then contract, and the error left is of
+/// the order of the second. Otherwise they do not converge (the factor's
+/// rounding is beyond what correction recovers) and the semi-normal
+/// solution is kept.
+constexpr double kContraction = 0.5;
 
 /// The factor, its row weights and the vectors of the solve, for one structure.
 struct BandedFactor {
@@ -56,10 +94,11 @@ struct BandedFactor {
   std::vector<double> u;     ///< U right of the diagonal, row after row in the structure's order
   std::vector<double> d;     ///< m: the row weights
   std::vector<double> hrow;  ///< m: the measurement row being rotated (+0 between measurements)
-  std::vector<double> r;     ///< m: the right-hand side t + Hᵀ·W·(u − v/x)
-  std::vector<double> e;     ///< m: the residual of the normal equations
-  std::vector<double> step;  ///< m: the refinement's correction
-  std::vector<double> g;     ///< n: W·(u − v/x), then W·H·dy
+  std::vector<double> e;     ///< m: the residual of the normal equations at the last dy corrected
+  std::vector<double> step;  ///< m: the last correction δ
+  std::vector<double> kept;  ///< m: the semi-normal solution, while corrections are tried
+  std::vector<double> data;  ///< n: g = u − v/x, what each measurement asks of H·dy
+  std::vector<double> g;     ///< n: W·g, then each measurement's weighted residual W·(g − H·dy)
   std::vector<char> filled;  ///< m: whether a rotation has put entries right of row k's diagonal
   std::vector<double> inverse_d;  ///< m: 1/d(k), 0 where d(k) = 0
   BandedSolveSummary summary;
@@ -88,16 +127,15 @@ void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv);
 void solve_factored(const BandedFactor& f, double* z);
 
 /// How accurately solve_normal_equations solves.
-enum class Refinement {
-  none,        ///< the semi-normal equations alone (a predictor's step, which only guides the next)
-  one_step,    ///< and one step of iterative refinement: the Newton step taken
-  one_step_traced,  ///< the same, and the residual after it computed for the summary
+enum class Accuracy {
+  semi_normal,  ///< the semi-normal equations alone (a predictor's step, which only guides the next)
+  corrected,    ///< and corrected, each correction checked: the Newton step taken
 };
 
 /// dy (m entries) for the factor that factorise() left for `p`'s weights,
 /// with `p`'s t, u and v: r = t + Hᵀ·W·(u − v/x), then Uᵀ·D·U·dy = r,
-/// refined as asked. The summary's residuals are those of this solve.
-void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Refinement refinement,
+/// corrected as asked. The summary's corrections are those of this solve.
+void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Accuracy accuracy,
                             double* dy);
 
 /// factorise() with its trace lines in `report`: the size header from level

@@ -1,8 +1,10 @@
 // The trace of the banded solve: bounded by the size of the problem (no
 // factor is listed entry by entry), and what tells whether the step can be
 // trusted: the factor's size, the measurements rotated and skipped, the
-// spread of the row weights, and the residual of the normal equations
-// before and after the refinement.
+// spread of the row weights, and the corrections of the semi-normal
+// solution, each as its largest entry over the step's: a good step's first
+// is small and kept alone; a second is taken when the first is not small,
+// and both are kept when the second is at most half the first.
 #include <span>
 
 #include "givens/banded_factor.hpp"
@@ -23,7 +25,7 @@ struct BandedLayouts {
   const Layout kVector{"(5D16.4)"};
   const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
   const Layout kSummary{
-      "(/,' Measurements rotated = ',I6,'   skipped = ',I6,'   rotations at a row = ',I9,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Largest residual of the normal equations = ',D12.5,' before refinement, ',D12.5,' after',/)"};
+      "(/,' Measurements rotated = ',I6,'   skipped = ',I6,'   rotations at a row = ',I9,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Corrections over the step: first = ',D12.5,'   second = ',D12.5,'   kept = ',I1,' of ',I1,/)"};
   const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
 };
 
@@ -51,7 +53,7 @@ void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit
   const auto& L = layouts();
   const BandedSolveSummary& m = f.summary;
   write(report, L.kSummary, m.rotated, m.skipped, static_cast<int>(m.rotations), m.smallest_weight, m.largest_weight,
-        m.empty_rows, m.residual_before, m.residual_after);
+        m.empty_rows, m.first_correction, m.second_correction, m.corrections_kept, m.corrections);
   if (iprint == trace::kFull) {
     write(report, L.kDTitle);
     write(report, L.kVector, std::span<const double>(f.d));

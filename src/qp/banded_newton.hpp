@@ -20,8 +20,9 @@
 //
 // (the second-order term of the complementarity the affine step leaves) for
 // the direction taken. Both solves use the same factor of the normal
-// equations (the weights do not change), the predictor's without the
-// correction step: it only guides the corrector, which is corrected.
+// equations (the weights do not change), the predictor's by the
+// semi-normal equations alone: it only guides the direction taken, which
+// is corrected (banded_factor.hpp).
 //
 // From a cold start the affine step is short, σ is close to 1 or its
 // correction misleads, and the complementarity can grow without bound: an

@@ -1,17 +1,18 @@
-// The banded factor and its semi-normal solve against the dense givsol the
-// .dad path is checked with (tests/reference), on real iterates of system
-// QPs: PQPIPD is run over the banded factor for a number of Newton steps,
-// stopped, and the Newton system it would solve next is formed from where it
-// stopped. Both solvers are measured against a third solution, the normal
-// equations formed and solved in long double by the test itself.
+// The banded factor and its corrected semi-normal solve against the dense
+// givsol the .dad path is checked with (tests/reference), on real iterates of
+// system QPs: PQPIPD is run over the banded factor for a number of Newton
+// steps, stopped, and the Newton system it would solve next is formed from
+// where it stopped. Both solvers are measured against a third solution, the
+// normal equations formed and solved in long double by the test itself.
+// Errors are relative: the largest |difference| over the largest |dy|; a
+// value that is not finite makes the measure NaN, which fails every bound.
 //
-// Measured (the tolerances below), over 11 iterates of each of six studies
-// (early and late in a cold first QP and in a warm-started third one, the
-// iterates of the predictor-corrector): the banded step is within 3e-9
-// relative (largest |difference| over largest |dy|) of the long double
-// solution, and within 3e-9 of the dense step; the dense step itself is
-// within 3.1e-10 of the long double solution. (With the method's own
-// direction's iterates: 6.4e-9, 6.4e-9 and 4.7e-10.) Both
+// Measured over 11 iterates of each of six studies (early and late in a
+// cold first QP and in a warm-started third one): the dense step is within
+// 3.1e-10 of the long double solution, and the corrected banded step within
+// 1.7 times the dense step's error where that is above 1e-14, and within
+// 4e-15 elsewhere; the semi-normal solution alone was up to 7.3e-9 off
+// where the dense step was 7.9e-12 off. Both solvers
 // leave out the measurements whose weight is below the tolerance (1e-12),
 // as givsol does: late in a QP those decide some duals, and a step that
 // kept them would differ from the dense one by up to 0.34.
@@ -50,9 +51,13 @@ struct NewtonSystem {
   givens::BandedProblem problem() const { return {n, m, H(), t.data(), u.data(), v.data(), x.data(), w.data()}; }
 };
 
+// Largest |v(i)|, NaN as soon as an entry is not finite.
 double largest(const Vec& v) {
   double m = 0.0;
-  for (double x : v) m = std::max(m, std::fabs(x));
+  for (double x : v) {
+    if (!std::isfinite(x)) return std::nan("");
+    m = std::max(m, std::fabs(x));
+  }
   return m;
 }
 
@@ -64,13 +69,23 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
                             int steps) {
   Programme p(model);
   build_programme(model, xext, y, p);
+  // The programme shifted to zero lower bounds here, b ← b − A·l and
+  // c ← c + q·l, as PQPIPD shifts it, so that PQPIPD returns the shifted x̃
+  // itself: x̃ + l, shifted back, would lose x̃ where it is far below l.
+  const auto A = givens::SparseMatrixView<const double>{&model.pattern, p.amat.data()};
+  for (int i = 1; i <= model.ncons(); ++i) {
+    const auto vars = A.column_rows(i);
+    const double* a = A.column_values(i);
+    for (std::size_t e = 0; e < vars.size(); ++e) p.b[i - 1] -= a[e] * p.xlowbd[vars[e] - 1];
+  }
+  for (int j = 0; j < model.nvar(); ++j) p.c[j] = p.q[j] * p.xlowbd[j] + p.c[j];
   qp::BandedNewton newton(model.pattern, model.layout.water_plants());
-  const std::vector<int> flagged(static_cast<std::size_t>(model.nvar()), 1);
+  const std::vector<int> unflagged(static_cast<std::size_t>(model.nvar()), 0);
   qp::QpProblem problem{.c = p.c.data(),
                         .q = p.q.data(),
-                        .amat = {&model.pattern, p.amat.data()},
+                        .amat = A,
                         .b = p.b.data(),
-                        .xstatus = flagged.data(),
+                        .xstatus = unflagged.data(),
                         .xlowbd = p.xlowbd.data()};
   qp::QpIterate it;
   it.x = x.data();
@@ -82,16 +97,13 @@ NewtonSystem iterate_system(const SystemModel& model, const Vec& xext, const Vec
   recordio::OutputUnit null_console = recordio::OutputUnit::discarding(-1);
   qp::PQPIPD(problem, it, settings, newton, null_report, null_console);
 
-  // b and c are left shifted; x comes back unshifted: x̃ = x − l.
   NewtonSystem s;
   s.pattern = &model.pattern;
   s.amat = p.amat;
   s.n = model.nvar();
   s.m = model.ncons();
   s.dense = model.layout.water_plants();
-  const auto A = s.H();
-  s.x.resize(static_cast<std::size_t>(s.n));
-  for (int j = 0; j < s.n; ++j) s.x[j] = x[j] - p.xlowbd[j];
+  s.x = x;
   s.t = p.b;
   for (int i = 1; i <= s.m; ++i) {
     const auto vars = A.column_rows(i);
@@ -186,35 +198,46 @@ Vec long_double_step(const NewtonSystem& s) {
   return Vec(r.begin(), r.end());
 }
 
+// Largest |a(i) − b(i)| over largest |b(i)|; NaN when an entry of either is not finite.
 double relative_difference(const Vec& a, const Vec& b) {
   double diff = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) diff = std::max(diff, std::fabs(a[i] - b[i]));
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return std::nan("");
+    diff = std::max(diff, std::fabs(a[i] - b[i]));
+  }
   return diff / std::max(largest(b), 1e-300);
 }
 
+// The corrected banded step is as accurate as the dense one: within this
+// many times its error, or kRoundingLevel, whichever is larger.
+constexpr double kNearDense = 4.0;
+constexpr double kRoundingLevel = 1e-13;
+
 struct Measured {
-  double banded_vs_dense = 0.0, banded_error = 0.0, dense_error = 0.0;
+  double banded_error = 0.0, semi_normal_error = 0.0, dense_error = 0.0;
 };
 
-// The tolerances of the comment at the top, and the worst figures seen.
-void expect_accurate(const Measured& m, double& worst_vs_dense, double& worst_error, double& worst_dense) {
-  EXPECT_LE(m.banded_error, 1e-8);
-  EXPECT_LE(m.banded_vs_dense, 1e-8);
-  worst_vs_dense = std::max(worst_vs_dense, m.banded_vs_dense);
-  worst_error = std::max(worst_error, m.banded_error);
-  worst_dense = std::max(worst_dense, m.dense_error);
+// The bounds of the comment at the top, and the worst figures seen.
+void expect_accurate(const Measured& m, Measured& worst) {
+  EXPECT_LE(m.dense_error, 1e-9);  // the oracle itself, and finite
+  EXPECT_LE(m.banded_error, std::max(kNearDense * m.dense_error, kRoundingLevel))
+      << "dense " << m.dense_error << ", semi-normal alone " << m.semi_normal_error;
+  worst.banded_error = std::max(worst.banded_error, m.banded_error);
+  worst.semi_normal_error = std::max(worst.semi_normal_error, m.semi_normal_error);
+  worst.dense_error = std::max(worst.dense_error, m.dense_error);
 }
 
-// Every measure of one Newton system.
+// The corrected and the uncorrected banded steps, the dense step and the
+// long double one of one Newton system.
 Measured measure(const NewtonSystem& s) {
   givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
   givens::BandedFactor factor(structure);
-  Vec dy(static_cast<std::size_t>(s.m));
   givens::factorise(factor, s.problem(), 1e-12);
-  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Refinement::one_step, dy.data());
-  const Vec dense = dense_step(s);
+  Vec dy(static_cast<std::size_t>(s.m)), semi(static_cast<std::size_t>(s.m));
+  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::semi_normal, semi.data());
+  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::corrected, dy.data());
   const Vec exact = long_double_step(s);
-  return {relative_difference(dy, dense), relative_difference(dy, exact), relative_difference(dense, exact)};
+  return {relative_difference(dy, exact), relative_difference(semi, exact), relative_difference(dense_step(s), exact)};
 }
 
 // Iterates of the first QP (cold start) and of a later one (warm start,
@@ -224,12 +247,10 @@ void check_study(const study::SystemStudy& study, HessianForm form) {
   const QpStart start = qp_start(model);
   const Vec xext = starting_point(model);
   const Vec zero(static_cast<std::size_t>(model.ncons()), 0.0);
-  std::vector<int> steps_taken = {1, 4, 8, 12, 16, 20, 25};
-  double worst_vs_dense = 0.0, worst_error = 0.0, worst_dense = 0.0;
-  for (int steps : steps_taken) {
+  Measured worst;
+  for (int steps : {1, 4, 8, 12, 16, 20, 25}) {
     SCOPED_TRACE(::testing::Message() << study.file << ", first QP, " << steps << " steps");
-    const Measured m = measure(iterate_system(model, xext, zero, start.x, start.z, start.y, 0.1, steps));
-    expect_accurate(m, worst_vs_dense, worst_error, worst_dense);
+    expect_accurate(measure(iterate_system(model, xext, zero, start.x, start.z, start.y, 0.1, steps)), worst);
   }
   // Two outer iterations, then the third QP from its warm start.
   SystemSettings settings = choose_settings(study.solver);
@@ -243,14 +264,13 @@ void check_study(const study::SystemStudy& study, HessianForm form) {
   const double mu = follow_on_start(model, state.xext, settings.sigma, x, z);
   for (int steps : {1, 5, 10, 14}) {
     SCOPED_TRACE(::testing::Message() << study.file << ", third QP, " << steps << " steps");
-    const Measured m = measure(iterate_system(model, state.xext, state.y, x, z, state.y, mu, steps));
-    expect_accurate(m, worst_vs_dense, worst_error, worst_dense);
+    expect_accurate(measure(iterate_system(model, state.xext, state.y, x, z, state.y, mu, steps)), worst);
   }
-  std::printf("%s: banded against dense %.2g, against long double %.2g; dense against long double %.2g\n",
-              study.file.c_str(), worst_vs_dense, worst_error, worst_dense);
+  std::printf("%s: against long double, corrected %.2g, semi-normal alone %.2g, dense %.2g\n", study.file.c_str(),
+              worst.banded_error, worst.semi_normal_error, worst.dense_error);
 }
 
-TEST(BandedSolve, AgreesWithTheDenseGivsolOnRealIterates) {
+TEST(BandedSolve, IsAsAccurateAsTheDenseGivsolOnRealIterates) {
   check_study(testing::textbook_hydrothermal(), HessianForm::diagonal);
   check_study(testing::three_thermal_losses(), HessianForm::diagonal);
   check_study(testing::cascade(0), HessianForm::diagonal);
@@ -278,7 +298,7 @@ TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
   givens::BandedFactor factor(structure);
   Vec dy(static_cast<std::size_t>(s.m));
   givens::factorise(factor, s.problem(), 1e-12);
-  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Refinement::one_step_traced, dy.data());
+  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::corrected, dy.data());
   const int unreached = v.unit_upper(2, 0);
   EXPECT_EQ(factor.d[static_cast<std::size_t>(unreached - 1)], 0.0);
   EXPECT_EQ(factor.summary.empty_rows, 1);
@@ -289,6 +309,57 @@ TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
   for (double x : dy) EXPECT_TRUE(std::isfinite(x));
   EXPECT_LE(relative_difference(dy, dense), 1e-8);
   EXPECT_LE(relative_difference(dy, long_double_step(s)), 1e-8);
+}
+
+// Each correction is checked. With the factor as computed, the first
+// correction is small beside the step and kept alone. With one row weight
+// made wrong (1/d(k) times c, at the state of the largest |dy|: the
+// factor's inverse is then off by c along one direction, and the
+// corrections change the error there by 1 − c each), c = 1.3 makes them
+// contract: both are kept, and the step is nearer the long double one
+// than the semi-normal solution; c = 4 makes them diverge: neither is
+// kept, and the step is the semi-normal solution, bit for bit.
+TEST(BandedSolve, CorrectionsAreKeptOnlyWhenTheyContract) {
+  const study::SystemStudy study = testing::cascade(2);
+  const SystemModel model(study, HessianForm::diagonal);
+  const QpStart start = qp_start(model);
+  const NewtonSystem s = iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0),
+                                        start.x, start.z, start.y, 0.1, 8);
+  const Vec exact = long_double_step(s);
+  const auto k = static_cast<std::size_t>(
+      std::max_element(exact.begin(), exact.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
+      exact.begin());
+  struct Case {
+    double c;
+    int taken, kept;
+  };
+  for (const Case& c : {Case{1.0, 1, 1}, Case{1.3, 2, 2}, Case{4.0, 2, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "1/d(k) times " << c.c);
+    givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
+    givens::BandedFactor f(structure);
+    givens::factorise(f, s.problem(), 1e-12);
+    f.inverse_d[k] *= c.c;
+    Vec semi(static_cast<std::size_t>(s.m)), dy(static_cast<std::size_t>(s.m));
+    givens::solve_normal_equations(f, s.problem(), 1e-12, givens::Accuracy::semi_normal, semi.data());
+    givens::solve_normal_equations(f, s.problem(), 1e-12, givens::Accuracy::corrected, dy.data());
+    const givens::BandedSolveSummary& sum = f.summary;
+    EXPECT_EQ(sum.corrections, c.taken);
+    EXPECT_EQ(sum.corrections_kept, c.kept);
+    if (c.kept == 1) {
+      EXPECT_LE(sum.first_correction, givens::kTrustedCorrection);
+      EXPECT_EQ(sum.second_correction, 0.0);
+    } else {
+      EXPECT_GT(sum.first_correction, givens::kTrustedCorrection);
+    }
+    if (c.kept == 2) {
+      EXPECT_LE(sum.second_correction, givens::kContraction * sum.first_correction);
+      EXPECT_LT(relative_difference(dy, exact), 0.5 * relative_difference(semi, exact));
+    }
+    if (c.kept == 0) {
+      EXPECT_GT(sum.second_correction, givens::kContraction * sum.first_correction);
+      EXPECT_EQ(dy, semi);
+    }
+  }
 }
 
 // The largest |residual| of the two Newton equations the solver forms dx
@@ -322,10 +393,11 @@ double slack_equations_residual(const NewtonSystem& s, const double* dx, const d
 // min(1, (gap_a/gap)³) from the affine steps to the boundary, computed here
 // from the affine direction (after a short affine step: the method's own
 // residual, v = mu − X̃·z); dx and dz follow from each dy by the other two
-// Newton equations. Measured: the affine dy within 2.2e-9 of the long
+// Newton equations. Measured: the affine dy within 1.3e-9 of the long
 // double solution (largest |difference| over largest |dy|; it is not
-// refined), the direction taken within 7.3e-10; the two equations to 3.7e-8
-// of their largest term (late in a QP, v/x̃ and z·dx/x̃ are far larger than
+// corrected), the direction taken within 1.8e-11, as near it as the dense
+// step is (the bound of BandedSolve); the two equations to 3e-8 of their
+// largest term (late in a QP, v/x̃ and z·dx/x̃ are far larger than
 // what is left of them). A sign or a term wrong in either direction is off
 // by its whole size.
 TEST(PredictorCorrector, BothDirectionsSolveTheirNewtonEquations) {
@@ -380,7 +452,8 @@ TEST(PredictorCorrector, BothDirectionsSolveTheirNewtonEquations) {
       }
       const Vec dy(ws.dy.begin(), ws.dy.begin() + s.m);
       const double taken = relative_difference(dy, long_double_step(s));
-      EXPECT_LE(taken, 1e-8);
+      const double dense = relative_difference(dense_step(s), long_double_step(s));
+      EXPECT_LE(taken, std::max(kNearDense * dense, kRoundingLevel)) << "dense " << dense;
       equations = std::max(equations, slack_equations_residual(s, ws.dx.data(), ws.dy.data(), ws.dz.data(), s.v.data()));
       EXPECT_LE(equations, 1e-6);
       worst_affine = std::max(worst_affine, affine);
