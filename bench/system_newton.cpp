@@ -2,14 +2,16 @@
 // process: the QP built at the recipe's starting point, then PQPIPD run for
 // a fixed number of Newton steps (its tolerance 0, so that it never stops
 // early), each by the predictor-corrector as a run takes them, timed and
-// divided by the steps. Prints one line per study:
+// divided by the steps: the wall clock, and the process's CPU time, which a
+// machine shared with other work disturbs less. Prints one line per study:
 //
-//   STUDY INTERVALS VARIABLES ROWS FACTOR_ENTRIES MICROSECONDS_PER_STEP
+//   STUDY INTERVALS VARIABLES ROWS FACTOR_ENTRIES MICROSECONDS_PER_STEP CPU_MICROSECONDS_PER_STEP
 //
 //   system_newton [--steps K] [--repeat R] STUDY.toml...   (K = 12, R = 5: the best of R)
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     const std::vector<int> flagged(static_cast<std::size_t>(model.nvar()), 1);
     recordio::OutputUnit report = recordio::OutputUnit::discarding(4);
     recordio::OutputUnit console = recordio::OutputUnit::discarding(-1);
-    double best = 1e300;
+    double best = 1e300, best_cpu = 1e300;
     for (int r = 0; r < repeat; ++r) {
       system::Programme p = built;  // PQPIPD shifts b and c in place
       const system::QpStart start = system::qp_start(model);
@@ -58,12 +60,15 @@ int main(int argc, char** argv) {
       it.mu = 0.1;
       const qp::QpSettings settings{0.95, 0.0, steps - 1, 0.1, 1e-12, 0};
       const auto t0 = std::chrono::steady_clock::now();
+      const std::clock_t c0 = std::clock();
       qp::PQPIPD(problem, it, settings, newton, report, console);
+      const double cpu_us = 1e6 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
       const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       best = std::min(best, us / it.k);
+      best_cpu = std::min(best_cpu, cpu_us / it.k);
     }
-    std::printf("%s %d %d %d %d %.2f\n", argv[a], s.intervals(), model.nvar(), model.ncons(),
-                newton.structure().entries(), best);
+    std::printf("%s %d %d %d %d %.2f %.2f\n", argv[a], s.intervals(), model.nvar(), model.ncons(),
+                newton.structure().entries(), best, best_cpu);
   }
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 
+#include "givens/banded_factorisations.hpp"
+
 namespace talvore::givens {
 namespace {
 
@@ -81,6 +83,10 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       u(static_cast<std::size_t>(s.entries()), 0.0),
       d(static_cast<std::size_t>(s.states()), 0.0),
       hrow(static_cast<std::size_t>(s.states()), 0.0),
+      diagonal(static_cast<std::size_t>(s.states()), 0.0),
+      next(static_cast<std::size_t>(s.states()), 0),
+      first(static_cast<std::size_t>(s.states()), 0),
+      later(static_cast<std::size_t>(s.states()), 0),
       e(static_cast<std::size_t>(s.states()), 0.0),
       step(static_cast<std::size_t>(s.states()), 0.0),
       kept(static_cast<std::size_t>(s.states()), 0.0),
@@ -89,108 +95,13 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       filled(static_cast<std::size_t>(s.states()), 0),
       inverse_d(static_cast<std::size_t>(s.states()), 0.0) {}
 
-void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
-  const BandedStructure& s = *f.structure;
-  std::fill(f.u.begin(), f.u.end(), 0.0);
-  std::fill(f.d.begin(), f.d.end(), 0.0);
-  std::fill(f.filled.begin(), f.filled.end(), 0);
-  double* hrow = f.hrow.data();
-  double* values = f.u.data();
-  double* d = f.d.data();
-  char* filled = f.filled.data();
-  const int* columns = s.columns();
-  const int* starts = s.row_starts();  // row k's columns at [starts[k − 1], starts[k])
-  BandedSolveSummary& sum = f.summary;
-  int rotated = 0, skipped = 0;
-  long rotations = 0;
-
-  for (int j : s.order()) {
-    double omega = p.w[j - 1];
-    if (std::abs(omega) < epslgiv) {
-      ++skipped;
-      continue;
-    }
-    const std::span<const int> states = p.H.row_columns(j);
-    if (states.empty()) continue;
-    ++rotated;
-    const int* places = p.H.row_places(j);
-    for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
-
-    // Up the parents from the first state. A measurement has entries only
-    // at the row it meets and in the columns of the last row it met; an
-    // entry at a row met is not read again once the walk leaves the row
-    // (every column of a row lies beyond it), so each is set back to +0 there.
-    int k = states.front();
-    bool alone = states.size() == 1;  // the measurement's only entry is the one at k
-    int left_in = 0;  // a row whose columns may still hold entries of the measurement when the walk ends
-    while (k != 0) {
-      const double h = hrow[k - 1];
-      hrow[k - 1] = 0.0;
-      const int begin = starts[k - 1], end = starts[k];
-      if (std::abs(h) <= epslgiv) {
-        // Passed over: go on while an entry is left to rotate.
-        bool left = false;
-        for (int at = begin; at < end && !left; ++at) left = std::abs(hrow[columns[at] - 1]) > epslgiv;
-        if (!left) {
-          left_in = k;
-          break;
-        }
-        alone = end - begin == 1;
-        k = columns[begin];
-        continue;
-      }
-      ++rotations;
-      // A measurement whose only entry is h meets a row with no entry right
-      // of its diagonal yet: the rotation leaves U(k,l) = c̄·0 and sends
-      // nothing on, so only the weight changes: d(k) += ω·h². (The rooms
-      // and the thermal units' outputs reach their rows so: no division,
-      // no walk up the parents.)
-      if (alone && !filled[k - 1]) {
-        d[k - 1] += omega * (h * h);
-        break;
-      }
-      filled[k - 1] = 1;
-      // δ' = δ + ω·h², c̄ = δ/δ', s̄ = ω·h/δ'; hrow(l) ← r − h·f, U(k,l) ← c̄·f + s̄·r.
-      // (One division: most rotations meet rows of three or four entries, and
-      // the divisions were a sixth of the factorisation's time.)
-      const double delta = d[k - 1];
-      const double deltap = delta + omega * (h * h);
-      const double inverse = 1.0 / deltap;
-      const double cbar = delta * inverse;
-      const double sbar = omega * h * inverse;
-      d[k - 1] = deltap;
-      if (delta == 0.0) {
-        // An empty row (every f = 0) takes the measurement whole: U(k,l) = s̄·r,
-        // and the measurement is left with nothing (c̄ = 0 ends it).
-        for (int at = begin; at < end; ++at) {
-          const int l = columns[at];
-          values[at] = sbar * hrow[l - 1];
-          hrow[l - 1] = 0.0;
-        }
-        break;
-      }
-      for (int at = begin; at < end; ++at) {
-        const int l = columns[at];
-        const double r = hrow[l - 1];
-        const double fkl = values[at];
-        hrow[l - 1] = r - h * fkl;
-        values[at] = cbar * fkl + sbar * r;
-      }
-      if (std::abs(omega * cbar) < epslgiv) {  // little weight left: the measurement ends
-        left_in = k;
-        break;
-      }
-      omega = omega * cbar;
-      alone = end - begin == 1;
-      k = begin < end ? columns[begin] : 0;  // the parent
-    }
-    // Back to +0: what a passed-over entry or an ended measurement left.
-    if (left_in != 0)
-      for (int at = starts[left_in - 1]; at < starts[left_in]; ++at) hrow[columns[at] - 1] = 0.0;
+void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv, Factorisation how) {
+  f.summary.factorisation = how;
+  if (how == Factorisation::elimination) {
+    eliminate(f, p, epslgiv);
+  } else {
+    rotate(f, p, epslgiv);
   }
-  sum.rotated = rotated;
-  sum.skipped = skipped;
-  sum.rotations = rotations;
   summarise_weights(f);
 }
 
@@ -250,6 +161,22 @@ void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epsl
     return;
   }
   std::copy(f.kept.begin(), f.kept.end(), dy);
+}
+
+bool BandedSolveSummary::trusted() const {
+  if (lost_pivots > 0 || corrections_kept == 0) return false;
+  const double last = corrections_kept == 1 ? first_correction : second_correction;
+  return last <= kTrustedCorrection;
+}
+
+void solve_newton_step(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
+                       recordio::OutputUnit& report) {
+  solve_normal_equations(f, p, epslgiv, Accuracy::corrected, dy);
+  write_solve_summary(f, iprint, report);
+  if (f.summary.trusted()) return;
+  factorise_traced(f, p, epslgiv, Factorisation::rotations, iprint, report);
+  solve_normal_equations(f, p, epslgiv, Accuracy::corrected, dy);
+  write_solve_summary(f, iprint, report);
 }
 
 }  // namespace talvore::givens

@@ -3,13 +3,27 @@
 //
 //   (Hᵀ·W·H)·dy = t + Hᵀ·W·(u − X⁻¹·v),   W = diag(w), X = diag(x),
 //
-// solved by the corrected semi-normal equations. The weighted rows of H are
-// rotated into Hᵀ·W·H = Uᵀ·D·U by the square-root-free Givens rotations of
-// givsol (the same scalars, the same tolerances), with U held by its banded
-// structure (banded_structure.hpp) and no identity block: no T1, whose
-// n × m entries would grow with the square of the horizon once reservoirs
-// link consecutive intervals. Then, with g = u − v/x per measurement and
-// r = t + Hᵀ·(W·g) formed with H,
+// solved by the corrected semi-normal equations over a factor
+// Hᵀ·W·H = Uᵀ·D·U (U unit upper triangular) held by its banded structure
+// (banded_structure.hpp): no T1, whose n × m entries would grow with the
+// square of the horizon once reservoirs link consecutive intervals. The
+// factor is found one of two ways, the same U and D in exact arithmetic:
+//
+// - by elimination (banded_elimination.cpp): Hᵀ·W·H formed from the
+//   weighted measurements, then LDLᵀ, d(k) = a(k,k) − Σ_i d(i)·U(i,k)²;
+// - by rotations (banded_rotations.cpp): the weighted rows of H rotated in
+//   one by one by the square-root-free Givens rotations of givsol (the same
+//   scalars, the same tolerances).
+//
+// Rotations never subtract in d(k), but each measurement that meets a full
+// row of U is carried through it and every row after it that it fills:
+// where many reservoirs share an interval's power balance their rows form
+// a dense block of the band, and rotating the interval's measurements
+// through it costs several times the elimination of the block. The Newton
+// step takes the elimination, and the rotations when it cannot be trusted
+// (solve_newton_step below).
+//
+// Then, with g = u − v/x per measurement and r = t + Hᵀ·(W·g) formed with H,
 //
 //   Uᵀ·s = r,   s ← D⁺·s,   U·dy = s          (the semi-normal equations)
 //
@@ -41,14 +55,17 @@
 // (kContraction), and when it is not, the corrections do not converge and
 // the semi-normal solution is kept. The trace shows the corrections and
 // what was kept. A measurement whose weight is below the rotation
-// tolerance is left out of r and of e as it is out of the factor: the
-// equations solved are givsol's.
+// tolerance is left out of r, of e and of the factor: the equations solved
+// are givsol's.
 //
 // A state that no weighted measurement reaches (every weight of its rows
 // skipped, or every entry at or below the tolerance) keeps an empty factor
 // row: d(k) = 0 and U's row k the unit row. D⁺ takes 1/d(k) as 0 there, so
 // that component of dy is 0, as givsol gives it (its T1 row is then zero):
-// the step leaves that dual where it is, instead of dividing by zero.
+// the step leaves that dual where it is, instead of dividing by zero. The
+// elimination does the same with a pivot lost to rounding, d(k) at most
+// kLostPivot of a(k,k): the step cannot be trusted then, since no
+// correction sees the direction left out.
 //
 // Work and memory per Newton step are those of the structure: linear in the
 // number of intervals for a study laid out interval by interval.
@@ -61,11 +78,19 @@
 
 namespace talvore::givens {
 
-/// What the last solve saw, for its trace.
+/// How the factor was found.
+enum class Factorisation {
+  elimination,  ///< LDLᵀ of the formed normal matrix
+  rotations,    ///< Givens rotations of the weighted rows
+};
+
+/// What the last factorisation and solve saw, for their trace.
 struct BandedSolveSummary {
-  int rotated = 0;               ///< measurements rotated into the factor
+  Factorisation factorisation = Factorisation::elimination;
+  int measurements = 0;          ///< measurements in the factor
   int skipped = 0;               ///< measurements skipped (weight below the tolerance)
-  long rotations = 0;            ///< rotations at a factor row, over all measurements: the work
+  long operations = 0;           ///< entries of U updated, over the factorisation: its work
+  int lost_pivots = 0;           ///< pivots the elimination lost to rounding (taken as 0)
   int empty_rows = 0;            ///< factor rows of weight 0
   double smallest_weight = 0.0;  ///< smallest positive d(k); 0 when there is none
   double largest_weight = 0.0;   ///< largest d(k)
@@ -73,7 +98,17 @@ struct BandedSolveSummary {
   double second_correction = 0.0;  ///< the same for the second (0 when none)
   int corrections = 0;             ///< corrections taken, 0 to 2
   int corrections_kept = 0;        ///< of them, the ones in the solution kept (0: the semi-normal solution)
+
+  /// The solve's dy can be trusted: no pivot was lost, and the last
+  /// correction kept was small beside the step.
+  bool trusted() const;
 };
+
+/// A pivot of the elimination at most this fraction of its diagonal entry
+/// a(k,k) before the elimination is taken as lost: d(k) is then the
+/// rounding of a sum of positive terms of that size, to a few units of its
+/// last place.
+constexpr double kLostPivot = 64 * 2.220446049250313e-16;
 
 /// A first correction at most this size beside the corrected step is kept
 /// without a second: the error it leaves is of the order of its size
@@ -93,7 +128,11 @@ struct BandedFactor {
   const BandedStructure* structure;
   std::vector<double> u;     ///< U right of the diagonal, row after row in the structure's order
   std::vector<double> d;     ///< m: the row weights
-  std::vector<double> hrow;  ///< m: the measurement row being rotated (+0 between measurements)
+  std::vector<double> hrow;  ///< m: the rotations' measurement row (+0 between measurements); the elimination's row being formed
+  std::vector<double> diagonal;   ///< m: the elimination's a(k,k) before elimination
+  std::vector<int> next;     ///< m: the elimination's place in each row of U of its next column to update
+  std::vector<int> first;    ///< m: the elimination's rows of U whose next column is k, linked through `later`
+  std::vector<int> later;    ///< m: the next row in the same list
   std::vector<double> e;     ///< m: the residual of the normal equations at the last dy corrected
   std::vector<double> step;  ///< m: the last correction δ
   std::vector<double> kept;  ///< m: the semi-normal solution, while corrections are tried
@@ -117,10 +156,12 @@ struct BandedProblem {
   const double* w = nullptr;  ///< n
 };
 
-/// Rotates every measurement whose weight is not below `epslgiv` into the
-/// factor (entries at or below it in magnitude are not rotated; a
-/// measurement whose remaining weight falls below it ends), as givsol does.
-void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv);
+/// The factor of the measurements whose weight is not below `epslgiv`.
+/// By elimination: Hᵀ·W·H over them, then LDLᵀ (a pivot lost to rounding
+/// is taken as 0). By rotations: each rotated in, entries at or below
+/// `epslgiv` in magnitude not rotated and a measurement whose remaining
+/// weight falls below it ended, as givsol does.
+void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv, Factorisation how);
 
 /// Solves Uᵀ·D·U·z = z in place, with 1/d(k) taken as 0 where d(k) = 0
 /// (the weights' inverses are kept by factorise).
@@ -140,10 +181,18 @@ void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epsl
 
 /// factorise() with its trace lines in `report`: the size header from level
 /// 2 and the measurement weights at exactly 3.
-void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint,
+void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, Factorisation how, int iprint,
                       recordio::OutputUnit& report);
 
-/// The summary of the last solve from level 3, and the row weights at exactly 3.
+/// The summary of the last factorisation and solve from level 3, and the
+/// row weights at exactly 3.
 void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit& report);
+
+/// The Newton step's dy (m entries) for `p`, whose weights the factor was
+/// found for by elimination: solved and corrected; when that cannot be
+/// trusted, the factor again by rotations and dy solved and corrected again.
+/// Each solve's summary goes to `report` (write_solve_summary).
+void solve_newton_step(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
+                       recordio::OutputUnit& report);
 
 }  // namespace talvore::givens

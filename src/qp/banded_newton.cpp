@@ -53,7 +53,7 @@ void BandedNewton::direction(const QpProblem& p, const QpIterate& it, const QpSe
   // Predictor: the affine direction, v = −X̃·z.
   for (int j = 0; j < n; ++j) target[j] = -(it.x[j] * it.z[j]);
   const givens::BandedProblem affine{n, m, p.amat, r.t.data(), r.u.data(), target, it.x, r.w.data()};
-  givens::factorise_traced(factor_, affine, s.epslngiv, s.iprint, report);
+  givens::factorise_traced(factor_, affine, s.epslngiv, givens::Factorisation::elimination, s.iprint, report);
   givens::solve_normal_equations(factor_, affine, s.epslngiv, givens::Accuracy::semi_normal, dy_affine.data());
   primal_and_slack_directions(p, it, r, target, dy_affine.data(), dx_affine.data(), dz_affine.data());
   const double primal = step_to_boundary(it.x, dx_affine.data(), n);
@@ -77,8 +77,7 @@ void BandedNewton::direction(const QpProblem& p, const QpIterate& it, const QpSe
   }
   if (s.iprint >= trace::kDetail) recordio::write(report, predictor_layout(), primal, dual, mu, mu / mean);
   const givens::BandedProblem taken{n, m, p.amat, r.t.data(), r.u.data(), v, it.x, r.w.data()};
-  givens::solve_normal_equations(factor_, taken, s.epslngiv, givens::Accuracy::corrected, vectors.dy.data());
-  givens::write_solve_summary(factor_, s.iprint, report);
+  givens::solve_newton_step(factor_, taken, s.epslngiv, s.iprint, vectors.dy.data(), report);
   primal_and_slack_directions(p, it, r, v, vectors.dy.data(), vectors.dx.data(), vectors.dz.data());
 }
 

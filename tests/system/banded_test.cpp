@@ -8,14 +8,15 @@
 // value that is not finite makes the measure NaN, which fails every bound.
 //
 // Measured over 11 iterates of each of six studies (early and late in a
-// cold first QP and in a warm-started third one): the dense step is within
-// 3.1e-10 of the long double solution, and the corrected banded step within
-// 1.7 times the dense step's error where that is above 1e-14, and within
-// 4e-15 elsewhere; the semi-normal solution alone was up to 7.3e-9 off
-// where the dense step was 7.9e-12 off. Both solvers
-// leave out the measurements whose weight is below the tolerance (1e-12),
-// as givsol does: late in a QP those decide some duals, and a step that
-// kept them would differ from the dense one by up to 0.34.
+// cold first QP and in a warm-started third one), with the factor found
+// either way: the dense step is within 2.9e-10 of the long double solution,
+// and the corrected banded step within 1.05 times the dense step's error
+// where that is above 1e-14, and within 7.6e-15 elsewhere; the semi-normal
+// solution alone was up to 2.4e-8 off by elimination (where the dense step
+// was 3.4e-12 off) and 6.4e-9 by rotations. Both solvers leave out
+// the measurements whose weight is below the tolerance (1e-12), as givsol
+// does: late in a QP those decide some duals, and a step that kept them
+// would differ from the dense one by up to 0.34.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "givens/banded_factor.hpp"
+#include "givens/trace_level.hpp"
 #include "qp/banded_newton.hpp"
 #include "qp/pqpipd.hpp"
 #include "reference/dense_givsol.hpp"
@@ -213,6 +215,14 @@ double relative_difference(const Vec& a, const Vec& b) {
 constexpr double kNearDense = 4.0;
 constexpr double kRoundingLevel = 1e-13;
 
+// The factorisations, each checked: the Newton step's and its fallback's.
+constexpr givens::Factorisation kFactorisations[] = {givens::Factorisation::elimination,
+                                                     givens::Factorisation::rotations};
+
+const char* name(givens::Factorisation how) {
+  return how == givens::Factorisation::elimination ? "elimination" : "rotations";
+}
+
 struct Measured {
   double banded_error = 0.0, semi_normal_error = 0.0, dense_error = 0.0;
 };
@@ -227,17 +237,27 @@ void expect_accurate(const Measured& m, Measured& worst) {
   worst.dense_error = std::max(worst.dense_error, m.dense_error);
 }
 
-// The corrected and the uncorrected banded steps, the dense step and the
-// long double one of one Newton system.
-Measured measure(const NewtonSystem& s) {
+// The corrected and the uncorrected banded steps over a factor found `how`,
+// against the long double step, and the dense step's error.
+Measured measure(const NewtonSystem& s, givens::Factorisation how, const Vec& exact, double dense_error) {
   givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
   givens::BandedFactor factor(structure);
-  givens::factorise(factor, s.problem(), 1e-12);
+  givens::factorise(factor, s.problem(), 1e-12, how);
   Vec dy(static_cast<std::size_t>(s.m)), semi(static_cast<std::size_t>(s.m));
   givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::semi_normal, semi.data());
   givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::corrected, dy.data());
+  EXPECT_TRUE(factor.summary.trusted());
+  return {relative_difference(dy, exact), relative_difference(semi, exact), dense_error};
+}
+
+// Both factorisations on one Newton system.
+void check_system(const NewtonSystem& s, Measured worst[2]) {
   const Vec exact = long_double_step(s);
-  return {relative_difference(dy, exact), relative_difference(semi, exact), relative_difference(dense_step(s), exact)};
+  const double dense_error = relative_difference(dense_step(s), exact);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(name(kFactorisations[i]));
+    expect_accurate(measure(s, kFactorisations[i], exact, dense_error), worst[i]);
+  }
 }
 
 // Iterates of the first QP (cold start) and of a later one (warm start,
@@ -247,10 +267,10 @@ void check_study(const study::SystemStudy& study, HessianForm form) {
   const QpStart start = qp_start(model);
   const Vec xext = starting_point(model);
   const Vec zero(static_cast<std::size_t>(model.ncons()), 0.0);
-  Measured worst;
+  Measured worst[2];
   for (int steps : {1, 4, 8, 12, 16, 20, 25}) {
     SCOPED_TRACE(::testing::Message() << study.file << ", first QP, " << steps << " steps");
-    expect_accurate(measure(iterate_system(model, xext, zero, start.x, start.z, start.y, 0.1, steps)), worst);
+    check_system(iterate_system(model, xext, zero, start.x, start.z, start.y, 0.1, steps), worst);
   }
   // Two outer iterations, then the third QP from its warm start.
   SystemSettings settings = choose_settings(study.solver);
@@ -264,10 +284,12 @@ void check_study(const study::SystemStudy& study, HessianForm form) {
   const double mu = follow_on_start(model, state.xext, settings.sigma, x, z);
   for (int steps : {1, 5, 10, 14}) {
     SCOPED_TRACE(::testing::Message() << study.file << ", third QP, " << steps << " steps");
-    expect_accurate(measure(iterate_system(model, state.xext, state.y, x, z, state.y, mu, steps)), worst);
+    check_system(iterate_system(model, state.xext, state.y, x, z, state.y, mu, steps), worst);
   }
-  std::printf("%s: against long double, corrected %.2g, semi-normal alone %.2g, dense %.2g\n", study.file.c_str(),
-              worst.banded_error, worst.semi_normal_error, worst.dense_error);
+  for (int i = 0; i < 2; ++i)
+    std::printf("%s, %s: against long double, corrected %.2g, semi-normal alone %.2g, dense %.2g\n",
+                study.file.c_str(), name(kFactorisations[i]), worst[i].banded_error, worst[i].semi_normal_error,
+                worst[i].dense_error);
 }
 
 TEST(BandedSolve, IsAsAccurateAsTheDenseGivsolOnRealIterates) {
@@ -294,21 +316,60 @@ TEST(BandedSolve, AStateNoMeasurementReachesGetsAZeroStep) {
   // division by the weights undefined).
   s.w[static_cast<std::size_t>(v.output(2, 0) - 1)] = 1e-13;
   s.w[static_cast<std::size_t>(v.unit_room(2, 0) - 1)] = 1e-13;
-  givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
-  givens::BandedFactor factor(structure);
-  Vec dy(static_cast<std::size_t>(s.m));
-  givens::factorise(factor, s.problem(), 1e-12);
-  givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::corrected, dy.data());
   const int unreached = v.unit_upper(2, 0);
-  EXPECT_EQ(factor.d[static_cast<std::size_t>(unreached - 1)], 0.0);
-  EXPECT_EQ(factor.summary.empty_rows, 1);
-  EXPECT_EQ(factor.summary.skipped, 2);
-  EXPECT_EQ(dy[static_cast<std::size_t>(unreached - 1)], 0.0);
   const Vec dense = dense_step(s);
   EXPECT_EQ(dense[static_cast<std::size_t>(unreached - 1)], 0.0);
-  for (double x : dy) EXPECT_TRUE(std::isfinite(x));
-  EXPECT_LE(relative_difference(dy, dense), 1e-8);
-  EXPECT_LE(relative_difference(dy, long_double_step(s)), 1e-8);
+  for (givens::Factorisation how : kFactorisations) {
+    SCOPED_TRACE(name(how));
+    givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
+    givens::BandedFactor factor(structure);
+    Vec dy(static_cast<std::size_t>(s.m));
+    givens::factorise(factor, s.problem(), 1e-12, how);
+    givens::solve_normal_equations(factor, s.problem(), 1e-12, givens::Accuracy::corrected, dy.data());
+    EXPECT_EQ(factor.d[static_cast<std::size_t>(unreached - 1)], 0.0);
+    EXPECT_EQ(factor.summary.empty_rows, 1);
+    EXPECT_EQ(factor.summary.skipped, 2);
+    EXPECT_EQ(factor.summary.lost_pivots, 0);
+    EXPECT_EQ(dy[static_cast<std::size_t>(unreached - 1)], 0.0);
+    EXPECT_LE(relative_difference(dy, dense), 1e-8);
+    EXPECT_LE(relative_difference(dy, long_double_step(s)), 1e-8);
+  }
+}
+
+// Two states, a measurement of weight 1e8 on both and one of weight 1e-10
+// on the second: Hᵀ·W·H = [[W, W], [W, W + w]] with w below W's last place,
+// so that the elimination's second pivot, (W + w) − W, is lost to rounding
+// (its direction left out), where the rotations keep d(2) = w exactly.
+// With t = 0, x = 1, v = 0 and u = g = (1, 2) the normal equations say
+// W·(dy1 + dy2) = W·g1 and W·(dy1 + dy2) + w·dy2 = W·g1 + w·g2: dy = (−1, 2).
+// The Newton step cannot trust the elimination, and takes the rotations;
+// their semi-normal solution loses w·g2 in r's rounding too, and the
+// corrections, each measurement's own residual, bring it back exactly.
+TEST(BandedSolve, TheNewtonStepTakesTheRotationsWhenAPivotIsLost) {
+  const qp::ConstraintPattern pattern =
+      qp::ConstraintPattern::from_constraints(givens::SparsityPattern::from_rows(2, {{1}, {1, 2}}));
+  std::vector<double> values(static_cast<std::size_t>(pattern.entries()), 1.0);
+  const givens::SparseMatrixView<const double> H{&pattern, values.data()};
+  const Vec t = {0.0, 0.0}, u = {1.0, 2.0}, v = {0.0, 0.0}, x = {1.0, 1.0}, w = {1e8, 1e-10};
+  const givens::BandedProblem p{2, 2, H, t.data(), u.data(), v.data(), x.data(), w.data()};
+  givens::BandedStructure structure(pattern.by_variable());
+  givens::BandedFactor f(structure);
+  testing::CapturedUnit report(4);
+  Vec dy(2);
+  givens::factorise_traced(f, p, 1e-12, givens::Factorisation::elimination, trace::kFull, report.unit());
+  EXPECT_EQ(f.summary.lost_pivots, 1);
+  givens::solve_newton_step(f, p, 1e-12, trace::kFull, dy.data(), report.unit());
+  EXPECT_EQ(dy, (Vec{-1.0, 2.0}));
+  EXPECT_EQ(f.summary.factorisation, givens::Factorisation::rotations);
+  EXPECT_EQ(f.d[1], 1e-10);
+  EXPECT_TRUE(f.summary.trusted());
+  const std::string trace = report.bytes();
+  const std::size_t elimination = trace.find(" Factor by elimination: measurements =       2");
+  const std::size_t rotations = trace.find(" Factor by rotations: measurements =       2");
+  ASSERT_NE(elimination, std::string::npos) << trace;
+  ASSERT_NE(rotations, std::string::npos) << trace;
+  EXPECT_LT(elimination, rotations);
+  EXPECT_NE(trace.find("pivots lost =      1"), std::string::npos) << trace;
 }
 
 // Each correction is checked. With the factor as computed, the first
@@ -337,7 +398,7 @@ TEST(BandedSolve, CorrectionsAreKeptOnlyWhenTheyContract) {
     SCOPED_TRACE(::testing::Message() << "1/d(k) times " << c.c);
     givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
     givens::BandedFactor f(structure);
-    givens::factorise(f, s.problem(), 1e-12);
+    givens::factorise(f, s.problem(), 1e-12, givens::Factorisation::elimination);
     f.inverse_d[k] *= c.c;
     Vec semi(static_cast<std::size_t>(s.m)), dy(static_cast<std::size_t>(s.m));
     givens::solve_normal_equations(f, s.problem(), 1e-12, givens::Accuracy::semi_normal, semi.data());
@@ -393,10 +454,10 @@ double slack_equations_residual(const NewtonSystem& s, const double* dx, const d
 // min(1, (gap_a/gap)³) from the affine steps to the boundary, computed here
 // from the affine direction (after a short affine step: the method's own
 // residual, v = mu − X̃·z); dx and dz follow from each dy by the other two
-// Newton equations. Measured: the affine dy within 1.3e-9 of the long
+// Newton equations. Measured: the affine dy within 2.8e-9 of the long
 // double solution (largest |difference| over largest |dy|; it is not
-// corrected), the direction taken within 1.8e-11, as near it as the dense
-// step is (the bound of BandedSolve); the two equations to 3e-8 of their
+// corrected), the direction taken within 6.7e-12, as near it as the dense
+// step is (the bound of BandedSolve); the two equations to 2.7e-8 of their
 // largest term (late in a QP, v/x̃ and z·dx/x̃ are far larger than
 // what is left of them). A sign or a term wrong in either direction is off
 // by its whole size.
@@ -465,8 +526,10 @@ TEST(PredictorCorrector, BothDirectionsSolveTheirNewtonEquations) {
   }
 }
 
+void expect_normal_matrix(const NewtonSystem& s, const givens::BandedStructure& structure, const givens::BandedFactor& f);
+
 // The factor is Hᵀ·W·H: Uᵀ·D·U formed from it equals the normal matrix
-// formed from H, entry by entry, to rounding.
+// formed from H, entry by entry, to rounding, whichever way it was found.
 TEST(BandedSolve, FactorIsTheNormalMatrix) {
   const study::SystemStudy study = study::read_study(std::string(TALVORE_TEST_DIR) + "/system/fixtures/g6.toml");
   const SystemModel model(study, HessianForm::diagonal);
@@ -474,8 +537,16 @@ TEST(BandedSolve, FactorIsTheNormalMatrix) {
   const NewtonSystem s = iterate_system(model, starting_point(model), Vec(static_cast<std::size_t>(model.ncons()), 0.0),
                                         start.x, start.z, start.y, 0.1, 6);
   givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
-  givens::BandedFactor f(structure);
-  givens::factorise(f, s.problem(), 1e-12);
+  for (givens::Factorisation how : kFactorisations) {
+    SCOPED_TRACE(name(how));
+    givens::BandedFactor f(structure);
+    givens::factorise(f, s.problem(), 1e-12, how);
+    expect_normal_matrix(s, structure, f);
+  }
+}
+
+// Uᵀ·D·U against Hᵀ·W·H formed here.
+void expect_normal_matrix(const NewtonSystem& s, const givens::BandedStructure& structure, const givens::BandedFactor& f) {
   const int m = s.m;
   std::vector<double> normal(static_cast<std::size_t>(m) * m, 0.0), U(static_cast<std::size_t>(m) * m, 0.0);
   const auto A = s.H();
@@ -502,11 +573,13 @@ TEST(BandedSolve, FactorIsTheNormalMatrix) {
 }
 
 // Work and memory of a Newton step grow linearly with the horizon: the
-// factor's entries and the rotations of one factorisation are a·T + b
-// exactly (equal steps from 24 to 48 and from 48 to 72 intervals), and the
-// band does not change.
+// factor's entries and the operations of one factorisation, either way,
+// are a·T + b exactly (equal steps from 24 to 48 and from 48 to 72
+// intervals), and the band does not change.
 TEST(BandedSolve, WorkAndMemoryGrowLinearlyWithTheHorizon) {
-  for (HessianForm form : {HessianForm::diagonal, HessianForm::loss_modes}) {
+  for (HessianForm form : {HessianForm::diagonal, HessianForm::loss_modes})
+    for (givens::Factorisation how : kFactorisations) {
+    SCOPED_TRACE(name(how));
     std::vector<long> entries, rotations;
     std::vector<int> bands;
     for (int T : {24, 48, 72}) {
@@ -518,9 +591,9 @@ TEST(BandedSolve, WorkAndMemoryGrowLinearlyWithTheHorizon) {
                          start.z, start.y, 0.1, 1);
       givens::BandedStructure structure(s.pattern->by_variable(), s.dense);
       givens::BandedFactor f(structure);
-      givens::factorise(f, s.problem(), 1e-12);
+      givens::factorise(f, s.problem(), 1e-12, how);
       entries.push_back(structure.entries());
-      rotations.push_back(f.summary.rotations);
+      rotations.push_back(f.summary.operations);
       bands.push_back(structure.band());
     }
     EXPECT_EQ(entries[2] - entries[1], entries[1] - entries[0]);
