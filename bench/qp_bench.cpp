@@ -44,16 +44,18 @@ const OwnedQp& fresh_qp(int intervals) {
 void BM_Givsol(benchmark::State& state) {
   OwnedQp qp = fresh_qp(static_cast<int>(state.range(0)));
   const int n = qp.nvar, m = qp.ncons;
-  talvore::qp::QpWorkspace ws = qp.workspace();
+  talvore::qp::GivensNewton& newton = qp.newton();
+  talvore::qp::QpVectors& ws = newton.vectors;
   for (int j = 0; j < n; ++j) ws.w[j] = 1.0 / (qp.z[j] / qp.x[j] + qp.q[j]);
   for (int i = 0; i < m; ++i) ws.t[i] = qp.b[i];
   for (int j = 0; j < n; ++j) ws.u[j] = qp.c[j] - qp.z[j], ws.v[j] = qp.mu - qp.x[j] * qp.z[j];
   talvore::recordio::OutputUnit report(4, "bench.res", std::tmpfile(), true);
   const talvore::qp::QpProblem problem = qp.problem();
-  const talvore::givens::GivensProblem p{n, m, qp.ncdim, qp.nrdim, problem.amat, ws.t, ws.u, ws.v, qp.x.data(), ws.w};
-  const talvore::givens::GivensWorkspace gw{ws.hrow, ws.tws, ws.s, ws.rhsd, ws.ry, ws.d, ws.factor, ws.scratch};
+  const talvore::givens::GivensProblem p{n,           m,           qp.ncdim,      qp.nrdim,   problem.amat,
+                                         ws.t.data(), ws.u.data(), ws.v.data(), qp.x.data(), ws.w.data()};
+  const talvore::givens::GivensWorkspace gw = newton.givsol_arrays();
   for (auto _ : state) {
-    talvore::givens::givsol(p, 0, 1e-12, gw, ws.dy, report);
+    talvore::givens::givsol(p, 0, 1e-12, gw, ws.dy.data(), report);
     benchmark::DoNotOptimize(ws.dy[0]);
   }
 }
@@ -66,7 +68,7 @@ void BM_Pqpipd(benchmark::State& state) {
   OwnedQp qp = fresh;
   talvore::recordio::OutputUnit report(4, "bench.res", std::tmpfile(), true);
   talvore::recordio::OutputUnit console(-1, "bench.console", std::tmpfile(), true);
-  const talvore::qp::QpWorkspace ws = qp.workspace();
+  talvore::qp::GivensNewton& newton = qp.newton();
   int steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -74,7 +76,7 @@ void BM_Pqpipd(benchmark::State& state) {
     talvore::qp::QpProblem problem = qp.problem();
     talvore::qp::QpIterate it = qp.iterate();
     state.ResumeTiming();
-    talvore::qp::PQPIPD(problem, it, qp.settings, ws, report, console);
+    talvore::qp::PQPIPD(problem, it, qp.settings, newton, report, console);
     steps = it.k;
   }
   state.counters["newton_steps"] = steps;

@@ -1,13 +1,15 @@
 // Solves system studies (NAME.toml) in-process and prints, per study, the
 // outer iterations, the Newton steps of each QP with the step norm, and the
-// time of the solve (the best of --repeat): the measurements behind the
-// choice of the Hessian's form. --dump DIR writes each study's results as
+// time of the solve (the best of --repeat, wall clock and the process's CPU
+// time): the measurements behind the choice of the Hessian's form, and
+// behind a Newton step's work (bench/system_hydro.sh). --dump DIR writes each study's results as
 // DIR/NAME.json in the general NLP peer's field names; --epsln, --mu0 and
 // --sigma and --rho replace the recipe's.
 //
 //   system_solve [--form diagonal|row_sums|loss_modes] [--repeat N] [--dump DIR] STUDY.toml...
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     if (mu0 > 0.0) s.solver.mu0 = mu0;
     if (sigma > 0.0) s.solver.sigma = sigma;
     if (rho > 0.0) s.solver.rho = rho;
-    double best = 1e300;
+    double best = 1e300, best_cpu = 1e300;
     system::SystemState state;
     sqp::OuterOutcome outcome{};
     int steps = 0;
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
       recordio::OutputUnit report = recordio::OutputUnit::discarding(4);
       recordio::OutputUnit console = recordio::OutputUnit::discarding(-1);
       const auto t0 = std::chrono::steady_clock::now();
+      const std::clock_t c0 = std::clock();
       const system::SystemModel model(s, form);
       const system::SystemSettings settings = system::choose_settings(s.solver);
       state = system::SystemState{};
@@ -70,11 +73,12 @@ int main(int argc, char** argv) {
       outcome = system::system_outer_loop(model, settings, state, report, console);
       const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       best = std::min(best, us);
+      best_cpu = std::min(best_cpu, 1e6 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
       steps = 0;
       for (const auto& h : state.history) steps += h.k;
     }
-    std::printf("%s: outcome %d, outer %d, newton %d, best %.1f ms; steps:", argv[a], static_cast<int>(outcome),
-                state.kext, steps, best / 1000.0);
+    std::printf("%s: outcome %d, outer %d, newton %d, best %.1f ms, cpu %.1f ms; steps:", argv[a],
+                static_cast<int>(outcome), state.kext, steps, best / 1000.0, best_cpu / 1000.0);
     for (const auto& h : state.history) std::printf(" %d(%.1e)", h.k, h.xnorm);
     std::printf("\n");
     if (dump != nullptr && outcome == sqp::OuterOutcome::converged) {

@@ -4,19 +4,10 @@
 #include <cmath>
 #include <span>
 
+#include "givens/banded_factorisations.hpp"
+
 namespace talvore::givens {
 namespace {
-
-// Largest |values(i)|: NaN as soon as one entry is NaN, 0 over no entries.
-double largest_abs(const std::vector<double>& values) {
-  double largest = 0.0;
-  for (double v : values) {
-    const double a = std::fabs(v);
-    if (std::isnan(a)) return a;
-    if (a > largest) largest = a;
-  }
-  return largest;
-}
 
 // out(i) = in(i) + Σ_j H(j,i)·g(j) for every state i, over column i's entries.
 void add_transposed(const SparseMatrixView<const double>& H, const double* g, const double* in, double* out, int m) {
@@ -36,16 +27,35 @@ double weight(const BandedProblem& p, int j, double epslgiv) {
   return std::abs(w) < epslgiv ? 0.0 : w;
 }
 
-// e = r − Hᵀ·W·H·dy; f.g holds −W·H·dy afterwards.
+// e = t + Hᵀ·(W·(g − H·dy)) into f.e, each measurement's residual
+// g_j − (H·dy)_j formed before it is weighted and summed.
 void normal_residual(BandedFactor& f, const BandedProblem& p, const double* dy, double epslgiv) {
   for (int j = 1; j <= p.n; ++j) {
     const std::span<const int> states = p.H.row_columns(j);
     const int* places = p.H.row_places(j);
     double sum = 0.0;
     for (std::size_t e = 0; e < states.size(); ++e) sum += p.H.values[places[e]] * dy[states[e] - 1];
-    f.g[static_cast<std::size_t>(j - 1)] = -weight(p, j, epslgiv) * sum;
+    const auto at = static_cast<std::size_t>(j - 1);
+    f.g[at] = weight(p, j, epslgiv) * (f.data[at] - sum);
   }
-  add_transposed(p.H, f.g.data(), f.r.data(), f.e.data(), p.m);
+  add_transposed(p.H, f.g.data(), p.t, f.e.data(), p.m);
+}
+
+// δ with Uᵀ·D·U·δ = e for the residual at dy, into f.step; returns the
+// largest |δ(i)| over the largest |dy(i) + δ(i)| (NaN as soon as either is).
+double correction(BandedFactor& f, const BandedProblem& p, const double* dy, double epslgiv) {
+  normal_residual(f, p, dy, epslgiv);
+  f.step = f.e;
+  solve_factored(f, f.step.data());
+  double step = 0.0, corrected = 0.0;
+  for (int i = 0; i < p.m; ++i) {
+    const double delta = f.step[static_cast<std::size_t>(i)];
+    const double a = std::fabs(delta), b = std::fabs(dy[i] + delta);
+    if (std::isnan(a) || std::isnan(b)) return a + b;
+    step = std::max(step, a);
+    corrected = std::max(corrected, b);
+  }
+  return corrected > 0.0 ? step / corrected : step;
 }
 
 // 1/d(k), 0 where d(k) = 0 (a row no weighted measurement reached: its
@@ -73,115 +83,25 @@ BandedFactor::BandedFactor(const BandedStructure& s)
       u(static_cast<std::size_t>(s.entries()), 0.0),
       d(static_cast<std::size_t>(s.states()), 0.0),
       hrow(static_cast<std::size_t>(s.states()), 0.0),
-      r(static_cast<std::size_t>(s.states()), 0.0),
+      diagonal(static_cast<std::size_t>(s.states()), 0.0),
+      next(static_cast<std::size_t>(s.states()), 0),
+      first(static_cast<std::size_t>(s.states()), 0),
+      later(static_cast<std::size_t>(s.states()), 0),
       e(static_cast<std::size_t>(s.states()), 0.0),
       step(static_cast<std::size_t>(s.states()), 0.0),
+      kept(static_cast<std::size_t>(s.states()), 0.0),
+      data(static_cast<std::size_t>(s.measurements()), 0.0),
       g(static_cast<std::size_t>(s.measurements()), 0.0),
       filled(static_cast<std::size_t>(s.states()), 0),
       inverse_d(static_cast<std::size_t>(s.states()), 0.0) {}
 
-void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv) {
-  const BandedStructure& s = *f.structure;
-  std::fill(f.u.begin(), f.u.end(), 0.0);
-  std::fill(f.d.begin(), f.d.end(), 0.0);
-  std::fill(f.filled.begin(), f.filled.end(), 0);
-  double* hrow = f.hrow.data();
-  double* values = f.u.data();
-  double* d = f.d.data();
-  char* filled = f.filled.data();
-  const int* columns = s.columns();
-  const int* starts = s.row_starts();  // row k's columns at [starts[k − 1], starts[k])
-  BandedSolveSummary& sum = f.summary;
-  int rotated = 0, skipped = 0;
-  long rotations = 0;
-
-  for (int j : s.order()) {
-    double omega = p.w[j - 1];
-    if (std::abs(omega) < epslgiv) {
-      ++skipped;
-      continue;
-    }
-    const std::span<const int> states = p.H.row_columns(j);
-    if (states.empty()) continue;
-    ++rotated;
-    const int* places = p.H.row_places(j);
-    for (std::size_t e = 0; e < states.size(); ++e) hrow[states[e] - 1] = p.H.values[places[e]];
-
-    // Up the parents from the first state. A measurement has entries only
-    // at the row it meets and in the columns of the last row it met; an
-    // entry at a row met is not read again once the walk leaves the row
-    // (every column of a row lies beyond it), so each is set back to +0 there.
-    int k = states.front();
-    bool alone = states.size() == 1;  // the measurement's only entry is the one at k
-    int left_in = 0;  // a row whose columns may still hold entries of the measurement when the walk ends
-    while (k != 0) {
-      const double h = hrow[k - 1];
-      hrow[k - 1] = 0.0;
-      const int begin = starts[k - 1], end = starts[k];
-      if (std::abs(h) <= epslgiv) {
-        // Passed over: go on while an entry is left to rotate.
-        bool left = false;
-        for (int at = begin; at < end && !left; ++at) left = std::abs(hrow[columns[at] - 1]) > epslgiv;
-        if (!left) {
-          left_in = k;
-          break;
-        }
-        alone = end - begin == 1;
-        k = columns[begin];
-        continue;
-      }
-      ++rotations;
-      // A measurement whose only entry is h meets a row with no entry right
-      // of its diagonal yet: the rotation leaves U(k,l) = c̄·0 and sends
-      // nothing on, so only the weight changes: d(k) += ω·h². (The rooms
-      // and the thermal units' outputs reach their rows so: no division,
-      // no walk up the parents.)
-      if (alone && !filled[k - 1]) {
-        d[k - 1] += omega * (h * h);
-        break;
-      }
-      filled[k - 1] = 1;
-      // δ' = δ + ω·h², c̄ = δ/δ', s̄ = ω·h/δ'; hrow(l) ← r − h·f, U(k,l) ← c̄·f + s̄·r.
-      // (One division: most rotations meet rows of three or four entries, and
-      // the divisions were a sixth of the factorisation's time.)
-      const double delta = d[k - 1];
-      const double deltap = delta + omega * (h * h);
-      const double inverse = 1.0 / deltap;
-      const double cbar = delta * inverse;
-      const double sbar = omega * h * inverse;
-      d[k - 1] = deltap;
-      if (delta == 0.0) {
-        // An empty row (every f = 0) takes the measurement whole: U(k,l) = s̄·r,
-        // and the measurement is left with nothing (c̄ = 0 ends it).
-        for (int at = begin; at < end; ++at) {
-          const int l = columns[at];
-          values[at] = sbar * hrow[l - 1];
-          hrow[l - 1] = 0.0;
-        }
-        break;
-      }
-      for (int at = begin; at < end; ++at) {
-        const int l = columns[at];
-        const double r = hrow[l - 1];
-        const double fkl = values[at];
-        hrow[l - 1] = r - h * fkl;
-        values[at] = cbar * fkl + sbar * r;
-      }
-      if (std::abs(omega * cbar) < epslgiv) {  // little weight left: the measurement ends
-        left_in = k;
-        break;
-      }
-      omega = omega * cbar;
-      alone = end - begin == 1;
-      k = begin < end ? columns[begin] : 0;  // the parent
-    }
-    // Back to +0: what a passed-over entry or an ended measurement left.
-    if (left_in != 0)
-      for (int at = starts[left_in - 1]; at < starts[left_in]; ++at) hrow[columns[at] - 1] = 0.0;
+void factorise(BandedFactor& f, const BandedProblem& p, double epslgiv, Factorisation how) {
+  f.summary.factorisation = how;
+  if (how == Factorisation::elimination) {
+    eliminate(f, p, epslgiv);
+  } else {
+    rotate(f, p, epslgiv);
   }
-  sum.rotated = rotated;
-  sum.skipped = skipped;
-  sum.rotations = rotations;
   summarise_weights(f);
 }
 
@@ -207,33 +127,56 @@ void solve_factored(const BandedFactor& f, double* z) {
   }
 }
 
-void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Refinement refinement,
+void solve_normal_equations(BandedFactor& f, const BandedProblem& p, double epslgiv, Accuracy accuracy,
                             double* dy) {
-  // r = t + Hᵀ·W·(u − v/x).
+  // r = t + Hᵀ·W·g, g = u − v/x.
   for (int j = 1; j <= p.n; ++j) {
-    f.g[static_cast<std::size_t>(j - 1)] = weight(p, j, epslgiv) * (p.u[j - 1] - p.v[j - 1] / p.x[j - 1]);
+    const auto at = static_cast<std::size_t>(j - 1);
+    f.data[at] = p.u[j - 1] - p.v[j - 1] / p.x[j - 1];
+    f.g[at] = weight(p, j, epslgiv) * f.data[at];
   }
-  add_transposed(p.H, f.g.data(), p.t, f.r.data(), p.m);
-  std::copy(f.r.begin(), f.r.end(), dy);
+  add_transposed(p.H, f.g.data(), p.t, dy, p.m);
   solve_factored(f, dy);
-  f.summary.residual_before = 0.0;
-  f.summary.residual_after = 0.0;
-  if (refinement == Refinement::none) return;
+  f.summary.first_correction = f.summary.second_correction = 0.0;
+  f.summary.corrections = f.summary.corrections_kept = 0;
+  if (accuracy == Accuracy::semi_normal) return;
 
-  normal_residual(f, p, dy, epslgiv);
-  f.summary.residual_before = largest_abs(f.e);
-  f.step = f.e;
-  solve_factored(f, f.step.data());
-  for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
-  if (refinement == Refinement::one_step_traced) {
-    normal_residual(f, p, dy, epslgiv);
-    f.summary.residual_after = largest_abs(f.e);
+  // The first correction; trusted when small beside the step, else judged
+  // by the second, which it must leave at most half its size.
+  BandedSolveSummary& s = f.summary;
+  s.first_correction = correction(f, p, dy, epslgiv);
+  s.corrections = 1;
+  if (s.first_correction <= kTrustedCorrection) {
+    for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+    s.corrections_kept = 1;
+    return;
   }
+  std::copy(dy, dy + p.m, f.kept.begin());
+  for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+  s.second_correction = correction(f, p, dy, epslgiv);
+  s.corrections = 2;
+  if (s.second_correction <= kContraction * s.first_correction) {
+    for (int i = 0; i < p.m; ++i) dy[i] += f.step[static_cast<std::size_t>(i)];
+    s.corrections_kept = 2;
+    return;
+  }
+  std::copy(f.kept.begin(), f.kept.end(), dy);
 }
 
-void banded_solve(BandedFactor& f, const BandedProblem& p, double epslgiv, bool trace, double* dy) {
-  factorise(f, p, epslgiv);
-  solve_normal_equations(f, p, epslgiv, trace ? Refinement::one_step_traced : Refinement::one_step, dy);
+bool BandedSolveSummary::trusted() const {
+  if (lost_pivots > 0 || corrections_kept == 0) return false;
+  const double last = corrections_kept == 1 ? first_correction : second_correction;
+  return last <= kTrustedCorrection;
+}
+
+void solve_newton_step(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
+                       recordio::OutputUnit& report) {
+  solve_normal_equations(f, p, epslgiv, Accuracy::corrected, dy);
+  write_solve_summary(f, iprint, report);
+  if (f.summary.trusted()) return;
+  factorise_traced(f, p, epslgiv, Factorisation::rotations, iprint, report);
+  solve_normal_equations(f, p, epslgiv, Accuracy::corrected, dy);
+  write_solve_summary(f, iprint, report);
 }
 
 }  // namespace talvore::givens

@@ -50,6 +50,23 @@ BandedStructure::BandedStructure(const SparsityPattern& H, int dense_states) : n
       break;
     }
   }
+
+  runs_.assign(columns_.size(), 1);
+  for (int k = 1; k <= m_; ++k)
+    for (int at = row_start_[k] - 2; at >= row_start_[k - 1]; --at)
+      if (columns_[at + 1] == columns_[at] + 1) runs_[at] = runs_[at + 1] + 1;
+
+  pair_start_.assign(static_cast<std::size_t>(n_) + 1, 0);
+  for (int j = 1; j <= n_; ++j) {
+    const std::span<const int> states = H.row(j);
+    for (std::size_t a = 0; a < states.size(); ++a) {
+      const int* begin = columns_.data() + row_start_[states[a] - 1];
+      const int* end = columns_.data() + row_start_[states[a]];
+      for (std::size_t b = a + 1; b < states.size(); ++b)
+        pair_places_.push_back(static_cast<int>(std::lower_bound(begin, end, states[b]) - columns_.data()));
+    }
+    pair_start_[j] = static_cast<int>(pair_places_.size());
+  }
 }
 
 }  // namespace talvore::givens

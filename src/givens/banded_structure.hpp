@@ -20,7 +20,8 @@
 // factor row fills it and goes no further, so a room variable, met before
 // the output whose limit row it shares, costs one entry. U does not depend on
 // the order (it is the unique unit triangular factor of Hᵀ·W·H when that is
-// positive definite); the work does.
+// positive definite); the work does. The elimination forms row k of U from
+// the rows with an entry at k; the shape holds every entry it updates too.
 //
 // When the states are numbered interval by interval and a state meets only
 // the states of its own interval and of a few intervals before it, U is
@@ -28,6 +29,16 @@
 // entries and the work of a factorisation grow linearly with the number of
 // intervals. A few dense states numbered last (the total-water rows) add one
 // column each to every row that reaches them: linear too.
+//
+// Within an interval every plant's output meets the power balance, and its
+// release and volume meet its reservoir rows of this interval and the next:
+// once the balance is eliminated, the reservoir rows of an interval and of
+// the next form a dense block of the band, about 2R wide for R reservoirs.
+// Its entries grow with R² per interval and a factorisation's work with R³
+// (the elimination's about R³, the rotations' several times more, each
+// measurement carried through the block's rows); no order of the states
+// within an interval avoids the block, since the reservoirs' volumes carry
+// the interval's coupling to the next.
 
 #include <span>
 #include <vector>
@@ -66,6 +77,18 @@ class BandedStructure {
   /// Every row's start, m + 1 of them: row k's columns are at
   /// [row_starts()[k − 1], row_starts()[k]).
   const int* row_starts() const { return row_start_.data(); }
+  /// For every entry of U, in the order of columns(): how many of its row's
+  /// columns from it on are consecutive numbers (at least 1). Rows of a
+  /// dense block of the band are a few such runs, which a kernel can take
+  /// as plain arrays.
+  const int* runs() const { return runs_.data(); }
+  /// The places in U of measurement j's pairs of states (a, b), a < b, in
+  /// the order of its states: (1st, 2nd), (1st, 3rd), ..., (2nd, 3rd), ...
+  /// Row a of U holds every later state of a measurement that starts at or
+  /// passes a (the elimination forms Hᵀ·W·H there).
+  std::span<const int> pair_places(int j) const {
+    return {pair_places_.data() + pair_start_[j - 1], static_cast<std::size_t>(pair_start_[j] - pair_start_[j - 1])};
+  }
 
  private:
   int n_;
@@ -74,6 +97,9 @@ class BandedStructure {
   std::vector<int> order_;
   std::vector<int> row_start_;
   std::vector<int> columns_;
+  std::vector<int> runs_;
+  std::vector<int> pair_start_;
+  std::vector<int> pair_places_;
 };
 
 }  // namespace talvore::givens

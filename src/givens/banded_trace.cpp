@@ -1,8 +1,13 @@
 // The trace of the banded solve: bounded by the size of the problem (no
 // factor is listed entry by entry), and what tells whether the step can be
-// trusted: the factor's size, the measurements rotated and skipped, the
-// spread of the row weights, and the residual of the normal equations
-// before and after the refinement.
+// trusted: the factor's size, how it was found, the measurements in it and
+// skipped, its work and the pivots the elimination lost, the
+// spread of the row weights, and the corrections of the semi-normal
+// solution, each as its largest entry over the step's: a good step's first
+// is small and kept alone; a second is taken when the first is not small,
+// and both are kept when the second is at most half the first.
+#include <algorithm>
+#include <limits>
 #include <span>
 
 #include "givens/banded_factor.hpp"
@@ -23,7 +28,7 @@ struct BandedLayouts {
   const Layout kVector{"(5D16.4)"};
   const Layout kWeightsTitle{"(/,/,' Measurement weights',/,/)"};
   const Layout kSummary{
-      "(/,' Measurements rotated = ',I6,'   skipped = ',I6,'   rotations at a row = ',I9,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Largest residual of the normal equations = ',D12.5,' before refinement, ',D12.5,' after',/)"};
+      "(/,' Factor by ',A,': measurements = ',I7,'   skipped = ',I7,'   operations = ',I12,'   pivots lost = ',I6,/,' Weights for the rows of U: smallest = ',D12.5,'   largest = ',D12.5,'   zero = ',I6,/,' Corrections over the step: first = ',D12.5,'   second = ',D12.5,'   kept = ',I1,' of ',I1,/)"};
   const Layout kDTitle{"(/,/,' *****  Weights for the rows of U  *****',/,/)"};
 };
 
@@ -34,7 +39,7 @@ const BandedLayouts& layouts() {
 
 }  // namespace
 
-void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint,
+void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, Factorisation how, int iprint,
                       recordio::OutputUnit& report) {
   const auto& L = layouts();
   const BandedStructure& s = *f.structure;
@@ -43,27 +48,21 @@ void factorise_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, i
     write(report, L.kWeightsTitle);
     write(report, L.kVector, std::span<const double>(p.w, static_cast<std::size_t>(p.n)));
   }
-  factorise(f, p, epslgiv);
+  factorise(f, p, epslgiv, how);
 }
 
 void write_solve_summary(const BandedFactor& f, int iprint, recordio::OutputUnit& report) {
   if (iprint < trace::kFull) return;
   const auto& L = layouts();
   const BandedSolveSummary& m = f.summary;
-  write(report, L.kSummary, m.rotated, m.skipped, static_cast<int>(m.rotations), m.smallest_weight, m.largest_weight,
-        m.empty_rows, m.residual_before, m.residual_after);
+  const char* how = m.factorisation == Factorisation::elimination ? "elimination" : "rotations";
+  const int operations = static_cast<int>(std::min<long>(m.operations, std::numeric_limits<int>::max()));
+  write(report, L.kSummary, how, m.measurements, m.skipped, operations, m.lost_pivots, m.smallest_weight,
+        m.largest_weight, m.empty_rows, m.first_correction, m.second_correction, m.corrections_kept, m.corrections);
   if (iprint == trace::kFull) {
     write(report, L.kDTitle);
     write(report, L.kVector, std::span<const double>(f.d));
   }
-}
-
-void banded_solve_traced(BandedFactor& f, const BandedProblem& p, double epslgiv, int iprint, double* dy,
-                         recordio::OutputUnit& report) {
-  factorise_traced(f, p, epslgiv, iprint, report);
-  solve_normal_equations(f, p, epslgiv, iprint >= trace::kFull ? Refinement::one_step_traced : Refinement::one_step,
-                         dy);
-  write_solve_summary(f, iprint, report);
 }
 
 }  // namespace talvore::givens

@@ -2,6 +2,7 @@
 
 #include "model/qp_setup.hpp"
 #include "model/results_report.hpp"
+#include "qp/pqpipd.hpp"
 #include "sqp/outer_loop.hpp"
 
 namespace talvore::model {
@@ -10,7 +11,7 @@ namespace {
 class DataFileLoop : public sqp::OuterModel {
  public:
   DataFileLoop(input::ModelData& md, Model& model, OuterState& state)
-      : md_(md), model_(model), state_(state), qp_(model, md.iprint, md.epslngiv) {
+      : md_(md), model_(model), state_(state), qp_(model, md) {
     state_.perdas.assign(static_cast<std::size_t>(md.nint), 0.0);
   }
 
@@ -28,9 +29,12 @@ class DataFileLoop : public sqp::OuterModel {
     set_costs(md_, model_, loop.y, qp_, report);
     compute_losses(md_, model_, state_.perdas, report);
     linearise_constraints(md_, model_, state_.perdas, qp_);
-    return {md_.ncons,    md_.nvar,          md_.ncdim,        md_.nrdim,
-            md_.ncrdim,   qp_.c.data(),      qp_.q.data(),     model_.amat_view(),
-            qp_.b.data(), md_.xstatus.data(), md_.xlowbd.data()};
+    return {.c = qp_.c.data(),
+            .q = qp_.q.data(),
+            .amat = model_.amat_view(),
+            .b = qp_.b.data(),
+            .xstatus = md_.xstatus.data(),
+            .xlowbd = md_.xlowbd.data()};
   }
 
   // Every QP starts from the data file's starting points.
@@ -45,7 +49,11 @@ class DataFileLoop : public sqp::OuterModel {
     return {md_.rho, md_.epsln, md_.maxit, md_.sigma, md_.epslngiv, md_.iprint};
   }
 
-  qp::QpWorkspace qp_workspace() override { return qp_.work; }
+  // Its Newton steps by givsol.
+  void solve_qp(qp::QpProblem& problem, qp::QpIterate& iterate, const qp::QpSettings& settings,
+                recordio::OutputUnit& report, recordio::OutputUnit& console) override {
+    qp::PQPIPD(problem, iterate, settings, qp_.newton, report, console);
+  }
 
   bool converged(const sqp::QpStep& step) override { return step.xnorm <= md_.epsext; }  // a NaN fails the test
 

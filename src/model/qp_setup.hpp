@@ -9,27 +9,27 @@
 
 #include "input/model_data.hpp"
 #include "model/model.hpp"
+#include "qp/givens_newton.hpp"
 #include "qp/qp_types.hpp"
 #include "recordio/output_unit.hpp"
 
 namespace talvore::model {
 
 /// The QP's data arrays, owned by the outer loop for the whole run (its
-/// solution is the loop's, sqp::OuterState); the solver's workspace is structured for the model's pattern and sized for
-/// the trace level and the rotation tolerance.
+/// solution is the loop's, sqp::OuterState), and its Newton solver: givsol's,
+/// structured for the model's pattern and built for the data file's trace
+/// level and rotation tolerance.
 struct QpArrays {
-  QpArrays(const Model& model, int iprint, double epslngiv)
+  QpArrays(const Model& model, const input::ModelData& md)
       : c(static_cast<std::size_t>(model.nvar)),
         q(static_cast<std::size_t>(model.nvar)),
         b(static_cast<std::size_t>(model.ncons)),
-        storage(model.pattern, iprint, epslngiv),
-        work(storage.view()) {}
+        newton(model.pattern, {.ncdim = md.ncdim, .nrdim = md.nrdim}, md.iprint, md.epslngiv) {}
   QpArrays(const QpArrays&) = delete;
   QpArrays& operator=(const QpArrays&) = delete;
 
   std::vector<double> c, q, b;
-  qp::QpWorkspaceStorage storage;
-  qp::QpWorkspace work;
+  qp::GivensNewton newton;
 };
 
 /// Lower bounds of the slack steps, −xext, so that a step may not take its

@@ -24,8 +24,8 @@ bool used_finite(const double* x, const int* use, int n) {
 
 void subtract_product(const QpProblem& p, const double* x, const int* use, double* r) {
   const ConstraintMatrix& a = p.amat;
-  const bool finite = used_finite(x, use, p.nvar);
-  for (int i = 1; i <= p.ncons; ++i) {
+  const bool finite = used_finite(x, use, p.nvar());
+  for (int i = 1; i <= p.ncons(); ++i) {
     const double start = r[i - 1];
     double ri = start;
     const std::span<const int> variables = a.column_rows(i);
@@ -52,8 +52,8 @@ template <bool kSubtract>
 void transposed_product(const QpProblem& p, const double* y, double* r) {
   const auto accumulate = [](double sum, double term) { return kSubtract ? sum - term : sum + term; };
   const ConstraintMatrix& a = p.amat;
-  const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons)});
-  for (int j = 1; j <= p.nvar; ++j) {
+  const bool finite = givens::all_finite({y, static_cast<std::size_t>(p.ncons())});
+  for (int j = 1; j <= p.nvar(); ++j) {
     const double start = r[j - 1];
     double rj = start;
     const std::span<const int> constraints = a.row_columns(j);

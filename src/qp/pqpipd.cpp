@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
-#include "givens/givsol.hpp"
+#include "qp/banded_newton.hpp"
 #include "qp/constraint_sums.hpp"
-#include "qp/predictor_corrector.hpp"
+#include "qp/givens_newton.hpp"
 #include "qp/qp_trace.hpp"
 #include "recordio/progress_line.hpp"
 #include "recordio/interruption.hpp"
@@ -52,7 +53,7 @@ double larger(double a, double b) {
 // Returns the number of flagged variables.
 int lower_bounds(const QpProblem& p, double* bound) {
   int r = 0;
-  for (int j = 1; j <= p.nvar; ++j) {
+  for (int j = 1; j <= p.nvar(); ++j) {
     bound[j - 1] = 0.0;
     if (p.xstatus[j - 1] == 0) continue;
     ++r;
@@ -67,7 +68,7 @@ int shift_to_zero_bounds(QpProblem& p, double* bound) {
   const int nflagged = lower_bounds(p, bound);
   subtract_product(p, bound, p.xstatus, p.b);
   int r = 0;
-  for (int j = 1; j <= p.nvar; ++j) {
+  for (int j = 1; j <= p.nvar(); ++j) {
     if (p.xstatus[j - 1] == 0) continue;
     ++r;
     p.c[j - 1] = p.q[j - 1] * p.xlowbd[r - 1] + p.c[j - 1];
@@ -78,7 +79,7 @@ int shift_to_zero_bounds(QpProblem& p, double* bound) {
 // x ← x̃ + l.
 void shift_back(const QpProblem& p, double* x) {
   int r = 0;
-  for (int j = 1; j <= p.nvar; ++j) {
+  for (int j = 1; j <= p.nvar(); ++j) {
     if (p.xstatus[j - 1] == 0) continue;
     ++r;
     x[j - 1] = x[j - 1] + p.xlowbd[r - 1];
@@ -88,8 +89,8 @@ void shift_back(const QpProblem& p, double* x) {
 // t = b̃ − A·x̃,  u = (c̃ − z) + diag(q)·x̃ − Aᵀ·y,  v = mu − X̃·z; the terms of
 // A·x̃ and Aᵀ·y subtracted one at a time in increasing index.
 void residuals(const QpProblem& p, const QpIterate& it, double* t, double* u, double* v) {
-  const int m = p.ncons;
-  const int n = p.nvar;
+  const int m = p.ncons();
+  const int n = p.nvar();
   for (int i = 1; i <= m; ++i) t[i - 1] = p.b[i - 1];
   subtract_product(p, it.x, nullptr, t);
   for (int j = 1; j <= n; ++j) u[j - 1] = (p.c[j - 1] - it.z[j - 1]) + p.q[j - 1] * it.x[j - 1];
@@ -97,53 +98,31 @@ void residuals(const QpProblem& p, const QpIterate& it, double* t, double* u, do
   for (int j = 1; j <= n; ++j) v[j - 1] = it.mu - it.x[j - 1] * it.z[j - 1];
 }
 
-// Evaluates the residuals again into tc, uc, vc, stores their largest
-// magnitudes as tnorm, unorm, vnorm and returns the convergence index, the
-// largest of the three. (A system study's programme, large, is spared the
-// second pass: the same formulas on the same values give the same numbers,
-// so its norms are taken from t, u and v themselves.)
-double convergence_index(const QpProblem& p, QpIterate& it, const QpWorkspace& ws) {
-  const bool again = ws.banded == nullptr;
-  if (again) residuals(p, it, ws.tc, ws.uc, ws.vc);
-  it.tnorm = largest_abs(again ? ws.tc : ws.t, p.ncons);
-  it.unorm = largest_abs(again ? ws.uc : ws.u, p.nvar);
-  it.vnorm = largest_abs(again ? ws.vc : ws.v, p.nvar);
+// The convergence index, the largest of tnorm, unorm and vnorm, which it
+// stores. The data file's solver measures a second evaluation of the
+// residuals, into its tc, uc and vc, as the data file's solver always has;
+// a system study's programme, large, is spared it: the same formulas on the
+// same values give the same numbers, so its norms are taken from t, u and v.
+double measure(QpIterate& it, const double* t, const double* u, const double* v, int m, int n) {
+  it.tnorm = largest_abs(t, m);
+  it.unorm = largest_abs(u, n);
+  it.vnorm = largest_abs(v, n);
   return larger(larger(it.tnorm, it.unorm), it.vnorm);
+}
+
+double convergence_index(const QpProblem& p, QpIterate& it, GivensNewton& newton) {
+  residuals(p, it, newton.tc.data(), newton.uc.data(), newton.vc.data());
+  return measure(it, newton.tc.data(), newton.uc.data(), newton.vc.data(), p.ncons(), p.nvar());
+}
+
+double convergence_index(const QpProblem& p, QpIterate& it, BandedNewton& newton) {
+  const QpVectors& r = newton.vectors;
+  return measure(it, r.t.data(), r.u.data(), r.v.data(), p.ncons(), p.nvar());
 }
 
 // w_j = 1 / (z_j/x̃_j + q_j).
 void weights(const QpProblem& p, const QpIterate& it, double* w) {
-  for (int j = 1; j <= p.nvar; ++j) w[j - 1] = 1.0 / (it.z[j - 1] / it.x[j - 1] + p.q[j - 1]);
-}
-
-// The Newton direction: dy from the weighted normal equations
-// (A·W·Aᵀ)·dy = t + A·W·(u − X̃⁻¹·v), solved by givsol with H = amat (or,
-// for a system study, by the banded factor's semi-normal equations);
-// then dx = W·(Aᵀ·dy − u + X̃⁻¹·v) and dz = X̃⁻¹·(v − Z·dx). A system
-// study's QP takes the predictor-corrector's direction instead.
-void direction(const QpProblem& p, const QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
-               recordio::OutputUnit& report) {
-  const int m = p.ncons;
-  const int n = p.nvar;
-  if (s.predictor_corrector) {
-    predictor_corrector_direction(p, it, s, ws, report);
-    return;
-  }
-  if (ws.banded != nullptr) {
-    const givens::BandedProblem ls{n, m, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
-    givens::banded_solve_traced(*ws.banded, ls, s.epslngiv, s.iprint, ws.dy, report);
-  } else {
-    const givens::GivensProblem ls{n, m, p.ncdim, p.nrdim, p.amat, ws.t, ws.u, ws.v, it.x, ws.w};
-    const givens::GivensWorkspace gw{ws.hrow, ws.tws, ws.s, ws.rhsd, ws.ry, ws.d, ws.factor, ws.scratch};
-    givens::givsol(ls, s.iprint, s.epslngiv, gw, ws.dy, report);
-  }
-
-  for (int j = 1; j <= n; ++j) ws.dx[j - 1] = 0.0;
-  add_transposed_product(p, ws.dy, ws.dx);
-  for (int j = 1; j <= n; ++j) {
-    ws.dx[j - 1] = ((ws.dx[j - 1] - ws.u[j - 1]) + ws.v[j - 1] / it.x[j - 1]) * ws.w[j - 1];
-  }
-  for (int j = 1; j <= n; ++j) ws.dz[j - 1] = (ws.v[j - 1] - it.z[j - 1] * ws.dx[j - 1]) / it.x[j - 1];
+  for (int j = 1; j <= p.nvar(); ++j) w[j - 1] = 1.0 / (it.z[j - 1] / it.x[j - 1] + p.q[j - 1]);
 }
 
 // Largest ratio −dv_j/val_j over the entries with dv_j < 0: the reciprocal of
@@ -168,33 +147,37 @@ double step_length(double alphap, double alphad, double rho) {
 }
 
 // x̃ ← x̃ + step·dx, z ← z + step·dz, y ← y + step·dy.
-void take_step(const QpProblem& p, QpIterate& it, const QpWorkspace& ws, double step) {
-  for (int j = 1; j <= p.nvar; ++j) {
-    it.x[j - 1] = it.x[j - 1] + step * ws.dx[j - 1];
-    it.z[j - 1] = it.z[j - 1] + step * ws.dz[j - 1];
+void take_step(const QpProblem& p, QpIterate& it, const QpVectors& r, double step) {
+  for (int j = 1; j <= p.nvar(); ++j) {
+    it.x[j - 1] = it.x[j - 1] + step * r.dx[j - 1];
+    it.z[j - 1] = it.z[j - 1] + step * r.dz[j - 1];
   }
-  for (int i = 1; i <= p.ncons; ++i) it.y[i - 1] = it.y[i - 1] + step * ws.dy[i - 1];
+  for (int i = 1; i <= p.ncons(); ++i) it.y[i - 1] = it.y[i - 1] + step * r.dy[i - 1];
 }
 
 // mu = (Σ_j x̃_j·z_j)·sigma / n.
 void update_barrier(const QpProblem& p, QpIterate& it, double sigma) {
   double gap = 0.0;
-  for (int j = 1; j <= p.nvar; ++j) gap += it.x[j - 1] * it.z[j - 1];
-  it.mu = gap * sigma / p.nvar;
+  for (int j = 1; j <= p.nvar(); ++j) gap += it.x[j - 1] * it.z[j - 1];
+  it.mu = gap * sigma / p.nvar();
 }
 
 // The interior-point loop from the caller's point, until it converges, the
 // iteration limit stops it, or the convergence index is not a number (a NaN
 // would pass for converged: it is never greater than epsln). Every Newton
 // step starts at a safe point for an interruption.
-QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSettings& s, const QpWorkspace& ws,
+template <class Newton>
+QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSettings& s, Newton& newton,
                               const QpTrace& trace, recordio::OutputUnit& report) {
+  QpVectors& r = newton.vectors;
+  const int m = p.ncons();
+  const int n = p.nvar();
   const int maxit = s.maxit;
   for (;;) {
     recordio::stop_if_interrupted();
-    residuals(p, it, ws.t, ws.u, ws.v);
-    if (trace.writes_summary()) trace.feasibility(it.k, largest_abs(ws.t, p.ncons), largest_abs(ws.u, p.nvar));
-    const double index = convergence_index(p, it, ws);
+    residuals(p, it, r.t.data(), r.u.data(), r.v.data());
+    if (trace.writes_summary()) trace.feasibility(it.k, largest_abs(r.t.data(), m), largest_abs(r.u.data(), n));
+    const double index = convergence_index(p, it, newton);
     recordio::progress::inner_step(index);
     trace.iteration(it.k, it.mu, index);
     if (std::isnan(index)) return QpStop::not_a_number;
@@ -203,32 +186,45 @@ QpStop iterate_to_convergence(const QpProblem& p, QpIterate& it, const QpSetting
     // whatever maxit says, so maxit = 2^31 - 1 still ends the loop.
     if (it.k > maxit || it.k == std::numeric_limits<int>::max()) return QpStop::iteration_limit;
 
-    weights(p, it, ws.w);
-    direction(p, it, s, ws, report);
-    trace.directions(ws.dy, p.ncons, ws.dx, ws.dz, p.nvar);
-    const double alphap = boundary_ratio(ws.dx, it.x, p.nvar);
-    const double alphad = boundary_ratio(ws.dz, it.z, p.nvar);
+    weights(p, it, r.w.data());
+    newton.direction(p, it, s, report);
+    trace.directions(r.dy.data(), m, r.dx.data(), r.dz.data(), n);
+    const double alphap = boundary_ratio(r.dx.data(), it.x, n);
+    const double alphad = boundary_ratio(r.dz.data(), it.z, n);
     trace.ratios(alphap, alphad);
-    take_step(p, it, ws, step_length(alphap, alphad, s.rho));
-    trace.updated(it.k, it.x, it.y, it.z, p.ncons, p.nvar);
+    take_step(p, it, r, step_length(alphap, alphad, s.rho));
+    trace.updated(it.k, it.x, it.y, it.z, m, n);
     it.k = it.k + 1;
     update_barrier(p, it, s.sigma);
   }
 }
 
-}  // namespace
-
-void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, const QpWorkspace& work,
-            recordio::OutputUnit& report, recordio::OutputUnit& console) {
-  const QpTrace trace(report, console, settings.iprint, work.banded != nullptr);
+// A system study's programme lists its constraint matrix by its entries in
+// the trace: its full columns would be n × m numbers.
+template <class Newton>
+void solve(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, Newton& newton,
+           recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  const QpTrace trace(report, console, settings.iprint, std::is_same_v<Newton, BandedNewton>);
   trace.entry(problem);
-  const int nflagged = shift_to_zero_bounds(problem, work.bound);
+  const int nflagged = shift_to_zero_bounds(problem, newton.vectors.bound.data());
   trace.shifted(problem, nflagged);
   iterate.k = 0;
   trace.banner();
-  iterate.stop = iterate_to_convergence(problem, iterate, settings, work, trace, report);
+  iterate.stop = iterate_to_convergence(problem, iterate, settings, newton, trace, report);
   iterate.iconv = iterate.stop == QpStop::converged ? 1 : 0;
   shift_back(problem, iterate.x);
+}
+
+}  // namespace
+
+void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, GivensNewton& newton,
+            recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  solve(problem, iterate, settings, newton, report, console);
+}
+
+void PQPIPD(QpProblem& problem, QpIterate& iterate, const QpSettings& settings, BandedNewton& newton,
+            recordio::OutputUnit& report, recordio::OutputUnit& console) {
+  solve(problem, iterate, settings, newton, report, console);
 }
 
 }  // namespace talvore::qp

@@ -43,12 +43,12 @@ std::span<const double> first(const double* values, int count) {
 void QpTrace::entry(const QpProblem& p) const {
   if (iprint_ != trace::kDetail) return;
   recordio::write_free(report_, " xstatus:");
-  write(report_, kFlags, std::span<const int>(p.xstatus, static_cast<std::size_t>(p.nvar)));
+  write(report_, kFlags, std::span<const int>(p.xstatus, static_cast<std::size_t>(p.nvar())));
   recordio::write_free(report_, " xlowbd:");
-  write(report_, kVector, first(p.xlowbd, p.nvar));
+  write(report_, kVector, first(p.xlowbd, p.nvar()));
   write(report_, kMatrixTitle);
   if (by_entries_) {
-    for (int i = 1; i <= p.ncons; ++i) {
+    for (int i = 1; i <= p.ncons(); ++i) {
       recordio::WriteStatement column(report_, kEntries);
       const std::span<const int> variables = p.amat.column_rows(i);
       const double* values = p.amat.column_values(i);
@@ -58,7 +58,7 @@ void QpTrace::entry(const QpProblem& p) const {
     return;
   }
   // Each constraint's column in full: +0 where the pattern lists no entry.
-  for (int i = 1; i <= p.ncons; ++i) {
+  for (int i = 1; i <= p.ncons(); ++i) {
     recordio::WriteStatement column(report_, kVector);
     p.amat.pattern->each_place_in_column(i, [&](int, int place) { column << p.amat.value(place); });
     column.end();
@@ -68,9 +68,9 @@ void QpTrace::entry(const QpProblem& p) const {
 void QpTrace::shifted(const QpProblem& p, int nflagged) const {
   if (iprint_ < trace::kDetail || nflagged == 0) return;
   write(report_, kShiftedB);
-  write(report_, kVector, first(p.b, p.ncons));
+  write(report_, kVector, first(p.b, p.ncons()));
   write(report_, kShiftedC);
-  write(report_, kVector, first(p.c, p.nvar));
+  write(report_, kVector, first(p.c, p.nvar()));
 }
 
 void QpTrace::banner() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The records PQPIPD works on: the problem, the iterate with its results,
-// the settings and the workspace. The caller owns every array; the records
-// only point at them.
+// the settings, and the vectors of its iteration. The caller owns every
+// array; the problem and the iterate only point at them. What a Newton step
+// solves with, and its own work arrays, is the Newton solver's type
+// (givens_newton.hpp for a data file, banded_newton.hpp for a system study).
 //
 // The programme, with m = ncons constraints and n = nvar variables:
 //   minimise Σ_j c_j·x_j + ½·Σ_j q_j·x_j²  subject to A·x = b, x_j ≥ l_j,
@@ -9,11 +11,8 @@
 // flagged variable (xstatus(j) ≠ 0), 0 otherwise. amat holds only the
 // entries of its pattern (qp/constraint_pattern.hpp); every other is +0.
 
-#include <memory>
 #include <vector>
 
-#include "givens/banded_factor.hpp"
-#include "givens/factor.hpp"
 #include "qp/constraint_pattern.hpp"
 
 namespace talvore::qp {
@@ -26,19 +25,19 @@ constexpr double kRatioStart = -1.0e6;
 /// The step taken when neither side found a ratio: the full Newton step.
 constexpr double kNewtonStep = 1.0;
 
-/// The problem handed to PQPIPD. c and b are shifted in place to zero lower bounds.
+/// The problem handed to PQPIPD. c and b are shifted in place to zero lower
+/// bounds. Its sizes are those of amat's pattern: n rows (the variables) and
+/// m columns (the constraints).
 struct QpProblem {
-  int ncons = 0;                  ///< m, number of equality constraints
-  int nvar = 0;                   ///< n, number of variables
-  int ncdim = 0;                  ///< the data file's column dimension parameter; shown in givsol's header as H's row parameter
-  int nrdim = 0;                  ///< the data file's row dimension parameter; shown in givsol's header as U's parameter
-  int ncrdim = 0;                 ///< ncdim + nrdim, the data file's combined parameter (storage extents come from the views)
   double* c = nullptr;            ///< n entries: linear cost ($ per unit power); left holding c + diag(q)·l
   const double* q = nullptr;      ///< n entries: diagonal of the quadratic cost ($ per unit power squared)
-  ConstraintMatrix amat;          ///< amat(j, i): coefficient of variable j in constraint i, held by its pattern (n rows, m columns), which the workspace's factor was built for
+  ConstraintMatrix amat;          ///< amat(j, i): coefficient of variable j in constraint i, held by its pattern (n rows, m columns), which the Newton solver was built for
   double* b = nullptr;            ///< m entries: right-hand side (per unit); left holding b − A·l
   const int* xstatus = nullptr;   ///< n entries: non-zero when the variable's lower bound is in xlowbd, zero for a bound of 0
   const double* xlowbd = nullptr; ///< lower bounds of the flagged variables, packed: entry r belongs to the r-th flagged variable
+
+  int ncons() const { return amat.cols(); }  ///< m, number of equality constraints
+  int nvar() const { return amat.rows(); }   ///< n, number of variables
 };
 
 /// Why PQPIPD stopped.
@@ -62,76 +61,30 @@ struct QpIterate {
   double vnorm = 0.0;             ///< out: largest |central-path residual| at the last convergence check
 };
 
-/// Solver settings from the data file.
+/// Solver settings from the data file (or the study file's [solver] table).
 struct QpSettings {
   double rho = 0.0;               ///< fraction of the step to the boundary that is taken
   double epsln = 0.0;             ///< tolerance on the convergence index (largest of the three norms)
   int maxit = 0;                  ///< iteration limit: at most maxit + 1 Newton steps
   double sigma = 0.0;             ///< centring factor of the barrier update
-  double epslngiv = 0.0;          ///< weight and entry tolerance handed to givsol
+  double epslngiv = 0.0;          ///< weight and entry tolerance of the Newton solver's rotations
   int iprint = 0;                 ///< trace level, 0 to 3
-  /// A system study's QP: each direction by Mehrotra's predictor-corrector
-  /// (predictor_corrector.hpp) over the banded factor. Needs QpWorkspace::banded
-  /// and the predictor's arrays; a data file's QP never sets it.
-  bool predictor_corrector = false;
 };
 
-/// Work arrays, residuals and directions. Their contents on return are those of the last iteration.
-struct QpWorkspace {
-  double* hrow = nullptr;         ///< m+n entries: givsol's row being rotated
-  double* tws = nullptr;          ///< n entries: givsol's T1ᵀ·s divided by the weights
-  double* s = nullptr;            ///< m entries: givsol's solution of Uᵀ·s = t
-  double* rhsd = nullptr;         ///< n entries: givsol's u + tws − v/x
-  double* ry = nullptr;           ///< m entries: givsol's T1·rhsd
-  double* t = nullptr;            ///< m entries: primal residual b − A·x of the last evaluation
-  double* u = nullptr;            ///< n entries: dual residual c + diag(q)·x − Aᵀ·y − z of the last evaluation
-  double* v = nullptr;            ///< n entries: central-path residual mu − x_j·z_j of the last evaluation
-  double* tc = nullptr;           ///< m entries: second evaluation of t, for tnorm (not used with banded)
-  double* uc = nullptr;           ///< n entries: second evaluation of u, for unorm (not used with banded)
-  double* vc = nullptr;           ///< n entries: second evaluation of v, for vnorm (not used with banded)
-  double* d = nullptr;            ///< m+n entries: givsol's factor row weights
-  double* w = nullptr;            ///< n entries: measurement weights 1/(z_j/x_j + q_j)
-  givens::GivensFactor* factor = nullptr;  ///< givsol's factor ut1, holding U and T1, structured for the problem's pattern
-  double* scratch = nullptr;      ///< 2(m+n) entries: givsol's scratch
-  double* bound = nullptr;        ///< n entries: each variable's lower bound l_j, 0 when it is not flagged
-  double* dx = nullptr;           ///< n entries: Newton direction of the shifted x
-  double* dy = nullptr;           ///< m entries: Newton direction of y
-  double* dz = nullptr;           ///< n entries: Newton direction of z
-  /// When set, the Newton step's dy comes from this factor by the
-  /// semi-normal equations (a system study's programme, whose givsol T1
-  /// would grow with the square of the horizon); givsol and its arrays above
-  /// (hrow, tws, s, rhsd, ry, d, factor, scratch) are then not used.
-  givens::BandedFactor* banded = nullptr;
-  /// With QpSettings::predictor_corrector: the affine direction and the
-  /// central-path residual the direction taken aims at.
-  double* dx_affine = nullptr;    ///< n entries
-  double* dy_affine = nullptr;    ///< m entries
-  double* dz_affine = nullptr;    ///< n entries
-  double* v_target = nullptr;     ///< n entries
-};
+/// The vectors of the interior-point iteration, whichever Newton solver
+/// takes its steps: residuals, weights, bounds and the direction. Their
+/// contents on return are those of the last iteration.
+struct QpVectors {
+  QpVectors(int nvar, int ncons);
 
-/// Owns a workspace for one constraint pattern and one set of trace and
-/// tolerance settings, allocated once; view() hands it out. givsol's factor
-/// is structured for the pattern: it keeps the factor rows below the states
-/// only when the trace prints them (iprint ≥ 3), and is dense when a negative
-/// or NaN epslngiv makes givsol rotate zeros.
-class QpWorkspaceStorage {
- public:
-  QpWorkspaceStorage(const ConstraintPattern& pattern, int iprint, double epslngiv);
-  QpWorkspaceStorage(const QpWorkspaceStorage& other);
-  QpWorkspaceStorage(QpWorkspaceStorage&&) = default;
-  QpWorkspaceStorage& operator=(const QpWorkspaceStorage& other);
-  QpWorkspaceStorage& operator=(QpWorkspaceStorage&&) = default;
-  QpWorkspace view();
-  /// True when the workspace was sized for these settings.
-  bool suits(int iprint, double epslngiv) const;
-
- private:
-  int n_;
-  int m_;
-  std::unique_ptr<givens::FactorStructure> structure_;
-  std::unique_ptr<givens::GivensFactor> factor_;
-  std::vector<double> hrow_, tws_, s_, rhsd_, ry_, t_, u_, v_, tc_, uc_, vc_, d_, w_, scratch_, bound_, dx_, dy_, dz_;
+  std::vector<double> t;      ///< m entries: primal residual b − A·x of the last evaluation
+  std::vector<double> u;      ///< n entries: dual residual c + diag(q)·x − Aᵀ·y − z of the last evaluation
+  std::vector<double> v;      ///< n entries: central-path residual mu − x_j·z_j of the last evaluation
+  std::vector<double> w;      ///< n entries: measurement weights 1/(z_j/x_j + q_j)
+  std::vector<double> bound;  ///< n entries: each variable's lower bound l_j, 0 when it is not flagged
+  std::vector<double> dx;     ///< n entries: Newton direction of the shifted x
+  std::vector<double> dy;     ///< m entries: Newton direction of y
+  std::vector<double> dz;     ///< n entries: Newton direction of z
 };
 
 }  // namespace talvore::qp

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "qp/pqpipd.hpp"
 #include "recordio/interruption.hpp"
 #include "recordio/progress_line.hpp"
 #include "sqp/loop_lines.hpp"
@@ -67,7 +66,7 @@ OuterOutcome outer_loop(OuterModel& model, OuterState& state, recordio::OutputUn
     iterate.y = state.y.data();
     iterate.z = state.z.data();
     const qp::QpSettings qp_settings = model.qp_settings(state);
-    qp::PQPIPD(problem, iterate, qp_settings, model.qp_workspace(), report, console);
+    model.solve_qp(problem, iterate, qp_settings, report, console);
 
     OuterIteration record{state.kext,    iterate.k,     iterate.iconv != 0, iterate.stop == qp::QpStop::not_a_number,
                           iterate.tnorm, iterate.unorm, iterate.vnorm,      std::numeric_limits<double>::quiet_NaN()};

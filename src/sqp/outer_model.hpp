@@ -67,8 +67,9 @@ class OuterModel {
   /// the tolerance the model solves it to in epsln.
   virtual qp::QpSettings qp_settings(const OuterState& state) const = 0;
 
-  /// The solver's workspace for the model's QPs.
-  virtual qp::QpWorkspace qp_workspace() = 0;
+  /// Solves the QP by PQPIPD with the model's Newton solver.
+  virtual void solve_qp(qp::QpProblem& problem, qp::QpIterate& iterate, const qp::QpSettings& settings,
+                        recordio::OutputUnit& report, recordio::OutputUnit& console) = 0;
 
   /// Whether the loop ends with this step: the model's point (moved by the
   /// step when step_length says so) and the QP's duals are then its solution.

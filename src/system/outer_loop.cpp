@@ -1,11 +1,12 @@
 #include "system/outer_loop.hpp"
 
 #include "givens/trace_level.hpp"
+#include "qp/banded_newton.hpp"
+#include "qp/pqpipd.hpp"
 #include "recordio/layout.hpp"
 #include "sqp/loop_lines.hpp"
 #include "sqp/outer_loop.hpp"
 #include "system/programme.hpp"
-#include "system/qp_storage.hpp"
 #include "system/results.hpp"
 
 namespace talvore::system {
@@ -20,8 +21,7 @@ class SystemLoop : public sqp::OuterModel {
         s_(settings),
         state_(state),
         programme_(model),
-        storage_(model.pattern, model.layout.water_plants()),
-        work_(storage_.view()),
+        newton_(model.pattern, model.layout.water_plants()),
         start_(qp_start(model)),
         flagged_(static_cast<std::size_t>(model.nvar()), 1) {}  // every variable has its lower bound
 
@@ -43,19 +43,12 @@ class SystemLoop : public sqp::OuterModel {
       sqp::write_costs(report, programme_.c, programme_.q);
       sqp::write_losses(report, programme_.losses);
     }
-    const int nvar = model_.nvar();
-    const int ncons = model_.ncons();
-    return {ncons,
-            nvar,
-            nvar,
-            ncons,
-            nvar + ncons,
-            programme_.c.data(),
-            programme_.q.data(),
-            {&model_.pattern, programme_.amat.data()},
-            programme_.b.data(),
-            flagged_.data(),
-            programme_.xlowbd.data()};
+    return {.c = programme_.c.data(),
+            .q = programme_.q.data(),
+            .amat = {&model_.pattern, programme_.amat.data()},
+            .b = programme_.b.data(),
+            .xstatus = flagged_.data(),
+            .xlowbd = programme_.xlowbd.data()};
   }
 
   // The first QP from the recipe's start, every later one from where the previous one ended.
@@ -70,10 +63,14 @@ class SystemLoop : public sqp::OuterModel {
   // Each QP solved to what its step needs: the tolerance follows the previous step.
   qp::QpSettings qp_settings(const sqp::OuterState& loop) const override {
     const double tolerance = qp_tolerance(s_, loop.history.empty() ? -1.0 : loop.history.back().xnorm);
-    return {s_.rho, tolerance, s_.maxit, s_.sigma, s_.epslngiv, s_.trace, true};
+    return {s_.rho, tolerance, s_.maxit, s_.sigma, s_.epslngiv, s_.trace};
   }
 
-  qp::QpWorkspace qp_workspace() override { return work_; }
+  // Its Newton steps by the banded factor, with the predictor-corrector.
+  void solve_qp(qp::QpProblem& problem, qp::QpIterate& iterate, const qp::QpSettings& settings,
+                recordio::OutputUnit& report, recordio::OutputUnit& console) override {
+    qp::PQPIPD(problem, iterate, settings, newton_, report, console);
+  }
 
   bool converged(const sqp::QpStep& step) override {
     return step.xnorm <= s_.epsext && final_accuracy(s_, step.tolerance);  // a NaN fails the test
@@ -97,8 +94,7 @@ class SystemLoop : public sqp::OuterModel {
   const SystemSettings& s_;
   SystemState& state_;
   Programme programme_;
-  SystemQpStorage storage_;
-  qp::QpWorkspace work_;
+  qp::BandedNewton newton_;
   QpStart start_;
   std::vector<int> flagged_;
 };

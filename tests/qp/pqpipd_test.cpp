@@ -48,7 +48,7 @@ Solved solve(OwnedQp& qp) {
   CapturedUnit console(-1);
   qp::QpProblem problem = qp.problem();
   Solved out{qp.iterate(), "", ""};
-  qp::PQPIPD(problem, out.it, qp.settings, qp.workspace(), report.unit(), console.unit());
+  qp::PQPIPD(problem, out.it, qp.settings, qp.newton(), report.unit(), console.unit());
   out.report = report.bytes();
   out.console = console.bytes();
   return out;
@@ -204,11 +204,11 @@ TEST(Pqpipd, IterationLimitStopsAfterMaxitPlusOneSteps) {
     Solved s = solve(qp);
     EXPECT_EQ(s.it.k, maxit + 1);
     EXPECT_EQ(s.it.iconv, 0);
-    qp::QpWorkspace ws = qp.workspace();
+    const qp::GivensNewton& newton = qp.newton();
     double tmax = 0, umax = 0, vmax = 0;
-    for (int i = 0; i < qp.ncons; ++i) tmax = std::max(tmax, std::fabs(ws.tc[i]));
-    for (int j = 0; j < qp.nvar; ++j) umax = std::max(umax, std::fabs(ws.uc[j]));
-    for (int j = 0; j < qp.nvar; ++j) vmax = std::max(vmax, std::fabs(ws.vc[j]));
+    for (int i = 0; i < qp.ncons; ++i) tmax = std::max(tmax, std::fabs(newton.tc[i]));
+    for (int j = 0; j < qp.nvar; ++j) umax = std::max(umax, std::fabs(newton.uc[j]));
+    for (int j = 0; j < qp.nvar; ++j) vmax = std::max(vmax, std::fabs(newton.vc[j]));
     EXPECT_EQ(s.it.tnorm, tmax);
     EXPECT_EQ(s.it.unorm, umax);
     EXPECT_EQ(s.it.vnorm, vmax);
@@ -353,7 +353,7 @@ TEST(Pqpipd, StepIsRhoOverTheLargerRatio) {
   const OwnedQp start = qp;
   Solved s = solve(qp);
   ASSERT_EQ(s.it.k, 1);
-  qp::QpWorkspace ws = qp.workspace();
+  const qp::QpVectors& ws = qp.newton().vectors;
   double alphap = -1e6, alphad = -1e6;
   for (int j = 0; j < qp.nvar; ++j) {
     if (ws.dx[j] < 0) alphap = std::max(alphap, -ws.dx[j] / start.x[j]);
@@ -383,9 +383,9 @@ TEST(Pqpipd, SolveAllocatesNothing) {
     CapturedUnit console(-1);
     qp::QpProblem problem = qp.problem();
     qp::QpIterate it = qp.iterate();
-    const qp::QpWorkspace ws = qp.workspace();
+    qp::GivensNewton& newton = qp.newton();
     const long before = g_allocations.load();
-    qp::PQPIPD(problem, it, qp.settings, ws, report.unit(), console.unit());
+    qp::PQPIPD(problem, it, qp.settings, newton, report.unit(), console.unit());
     const long after = g_allocations.load();
     EXPECT_EQ(after - before, 0);
     EXPECT_EQ(it.iconv, 1);
@@ -408,9 +408,9 @@ TEST(Pqpipd, TracedSolveAllocatesNothing) {
     recordio::OutputUnit console(-1, "null.console", null_console, true);
     qp::QpProblem problem = qp.problem();
     qp::QpIterate it = qp.iterate();
-    const qp::QpWorkspace ws = qp.workspace();
+    qp::GivensNewton& newton = qp.newton();
     const long before = g_allocations.load();
-    qp::PQPIPD(problem, it, qp.settings, ws, report, console);
+    qp::PQPIPD(problem, it, qp.settings, newton, report, console);
     report.flush();
     console.flush();
     const long after = g_allocations.load();

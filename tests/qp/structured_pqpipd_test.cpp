@@ -62,21 +62,24 @@ Outcome run_dense(OwnedQp qp) {
 
 Outcome run_structured(OwnedQp qp) {
   const int n = qp.nvar, m = qp.ncons;
-  const qp::QpWorkspace ws = qp.workspace();
+  qp::GivensNewton& newton = qp.newton();
+  const qp::QpVectors& ws = newton.vectors;
   qp::QpProblem p = qp.problem();
   Outcome o;
   o.it = qp.iterate();
   CapturedUnit report(4), console(-1);
-  qp::PQPIPD(p, o.it, qp.settings, ws, report.unit(), console.unit());
+  qp::PQPIPD(p, o.it, qp.settings, newton, report.unit(), console.unit());
   o.report = report.bytes(), o.console = console.bytes();
   o.x = qp.x, o.y = qp.y, o.z = qp.z, o.b = qp.b, o.c = qp.c;
   auto copy = [](const double* v, int count) { return std::vector<double>(v, v + count); };
-  o.t = copy(ws.t, m), o.u = copy(ws.u, n), o.v = copy(ws.v, n), o.tc = copy(ws.tc, m), o.uc = copy(ws.uc, n);
-  o.vc = copy(ws.vc, n), o.w = copy(ws.w, n), o.dx = copy(ws.dx, n), o.dy = copy(ws.dy, m), o.dz = copy(ws.dz, n);
-  o.s = copy(ws.s, m), o.tws = copy(ws.tws, n), o.rhsd = copy(ws.rhsd, n), o.ry = copy(ws.ry, m), o.d = copy(ws.d, m);
+  const givens::GivensWorkspace gw = newton.givsol_arrays();
+  o.t = copy(ws.t.data(), m), o.u = copy(ws.u.data(), n), o.v = copy(ws.v.data(), n);
+  o.tc = copy(newton.tc.data(), m), o.uc = copy(newton.uc.data(), n), o.vc = copy(newton.vc.data(), n);
+  o.w = copy(ws.w.data(), n), o.dx = copy(ws.dx.data(), n), o.dy = copy(ws.dy.data(), m), o.dz = copy(ws.dz.data(), n);
+  o.s = copy(gw.s, m), o.tws = copy(gw.tws, n), o.rhsd = copy(gw.rhsd, n), o.ry = copy(gw.ry, m), o.d = copy(gw.d, m);
   for (int i = 1; i <= m; ++i) {
-    for (int l = 1; l <= m; ++l) o.U.push_back(givens::factor_entry(*ws.factor, i, l));
-    for (int k = 1; k <= n; ++k) o.T1.push_back(givens::factor_entry(*ws.factor, i, m + k));
+    for (int l = 1; l <= m; ++l) o.U.push_back(givens::factor_entry(newton.factor(), i, l));
+    for (int k = 1; k <= n; ++k) o.T1.push_back(givens::factor_entry(newton.factor(), i, m + k));
   }
   return o;
 }

@@ -51,19 +51,12 @@ OwnedQp::OwnedQp(qp::ConstraintPattern pattern_)
 
 qp::QpProblem OwnedQp::problem() {
   amat_by_pattern_ = by_pattern(amat, pattern);
-  qp::QpProblem p;
-  p.ncons = ncons;
-  p.nvar = nvar;
-  p.ncdim = ncdim;
-  p.nrdim = nrdim;
-  p.ncrdim = ncdim + nrdim;
-  p.c = c.data();
-  p.q = q.data();
-  p.amat = {&pattern, amat_by_pattern_.data()};
-  p.b = b.data();
-  p.xstatus = xstatus.data();
-  p.xlowbd = xlowbd.data();
-  return p;
+  return {.c = c.data(),
+          .q = q.data(),
+          .amat = {&pattern, amat_by_pattern_.data()},
+          .b = b.data(),
+          .xstatus = xstatus.data(),
+          .xlowbd = xlowbd.data()};
 }
 
 qp::QpIterate OwnedQp::iterate() {
@@ -75,11 +68,15 @@ qp::QpIterate OwnedQp::iterate() {
   return it;
 }
 
-qp::QpWorkspace OwnedQp::workspace() {
-  if (!storage_ || !storage_->suits(settings.iprint, settings.epslngiv)) {
-    storage_.emplace(pattern, settings.iprint, settings.epslngiv);
+qp::GivensNewton& OwnedQp::newton() {
+  if (!newton_ || !newton_->suits(settings.iprint, settings.epslngiv) || shown_ncdim_ != ncdim ||
+      shown_nrdim_ != nrdim) {
+    newton_.emplace(pattern, qp::DimensionParameters{.ncdim = ncdim, .nrdim = nrdim}, settings.iprint,
+                    settings.epslngiv);
+    shown_ncdim_ = ncdim;
+    shown_nrdim_ = nrdim;
   }
-  return storage_->view();
+  return *newton_;
 }
 
 std::string project_file(const std::string& relative) { return std::string(TALVORE_SOURCE_DIR) + "/" + relative; }
@@ -92,7 +89,7 @@ OwnedQp first_qp(PhaseResult& phase) {
 
   // The outer loop's first iteration, up to the call of the solver.
   recordio::OutputUnit report(4, "study.res", std::tmpfile(), true);
-  model::QpArrays arrays(model, md.iprint, md.epslngiv);
+  model::QpArrays arrays(model, md);
   const std::vector<double> y0(static_cast<std::size_t>(md.ncons), 0.0);
   std::vector<double> perdas(static_cast<std::size_t>(md.nint));
   model::set_slack_bounds(md, report);

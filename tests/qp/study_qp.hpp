@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "givens/column_major.hpp"
-#include "qp/qp_types.hpp"
+#include "qp/givens_newton.hpp"
 
 namespace talvore::testing {
 
@@ -39,12 +39,14 @@ struct OwnedQp {
   /// amat now (a logic_error when an entry outside the pattern is not +0).
   qp::QpProblem problem();
   qp::QpIterate iterate();  ///< x, y, z point into this storage; mu from `mu`
-  /// The solver's workspace, sized for the pattern and the current settings
-  /// (sized again when they changed since the last call).
-  qp::QpWorkspace workspace();
+  /// The solver's Newton solver, built for the pattern, the dimension
+  /// parameters and the current settings (built again when they changed
+  /// since the last call).
+  qp::GivensNewton& newton();
 
  private:
-  std::optional<qp::QpWorkspaceStorage> storage_;
+  std::optional<qp::GivensNewton> newton_;
+  int shown_ncdim_ = 0, shown_nrdim_ = 0;  // the dimension parameters newton_ was built with
   std::vector<double> amat_by_pattern_;  // the values problem() handed out last
 };
 

@@ -45,7 +45,7 @@ Traced solve_traced(const char* data_file, int iprint) {
   CapturedUnit console(-1);
   qp::QpProblem problem = out.qp.problem();
   qp::QpIterate it = out.qp.iterate();
-  qp::PQPIPD(problem, it, out.qp.settings, out.qp.workspace(), report.unit(), console.unit());
+  qp::PQPIPD(problem, it, out.qp.settings, out.qp.newton(), report.unit(), console.unit());
   out.report = report.bytes();
   out.console = console.bytes();
   return out;

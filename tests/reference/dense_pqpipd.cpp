@@ -18,11 +18,6 @@ struct TracedProblem {
     for (int i = 1; i <= p.ncons; ++i) {
       for (int j = 1; j <= p.nvar; ++j) values.push_back(p.amat(j, i));
     }
-    problem.ncons = p.ncons;
-    problem.nvar = p.nvar;
-    problem.ncdim = p.ncdim;
-    problem.nrdim = p.nrdim;
-    problem.ncrdim = p.ncrdim;
     problem.c = p.c;
     problem.q = p.q;
     problem.amat = {&pattern, values.data()};

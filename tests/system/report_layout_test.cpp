@@ -46,7 +46,7 @@ TEST(ReportLayouts, TheGuideQuotesEveryLayoutOfASystemStudysReport) {
   std::set<std::string> written;
   for (const char* file :
        {"system/echo.cpp", "system/outer_loop.cpp", "sqp/loop_lines.cpp", "system/results_report.cpp",
-        "givens/banded_trace.cpp", "qp/predictor_corrector.cpp"}) {
+        "givens/banded_trace.cpp", "qp/banded_newton.cpp"}) {
     for (const std::string& layout : source_layouts(file)) {
       written.insert(layout);
       EXPECT_TRUE(quoted.count(layout)) << file << " writes " << layout << ", which the guide does not quote";

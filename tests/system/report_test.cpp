@@ -90,7 +90,7 @@ TEST(SystemReport, TraceLevelsTwoAndFour) {
     }
     EXPECT_EQ(report.find(" Measurement weights") != std::string::npos, false);
     EXPECT_EQ(report.find("Weights for the rows of U  *****") != std::string::npos, false);
-    EXPECT_EQ(report.find(" Measurements rotated =") != std::string::npos, level == 4);
+    EXPECT_EQ(report.find(" Factor by elimination: measurements =") != std::string::npos, level == 4);
     EXPECT_NE(report.find(" Number of measurements  =     20"), std::string::npos);
     EXPECT_NE(report.find(" Direction for dual variables"), std::string::npos);
   }
